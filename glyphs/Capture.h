@@ -1,0 +1,29 @@
+#pragma once
+
+#include "vcl/Graphics.h"
+
+#include <string>
+
+// Draws the 256 character codes of a font on a 72 x 72 surface and stores
+// them in Glyphs, all in one cell whose sides are multiples of 8.
+
+inline constexpr int SurfaceSize = 72;
+
+enum class CaptureStatus {
+  Captured,
+  CellTooTall,         // C > 72; the table keeps its previous contents
+  CellTooWide,         // W > 72; the table keeps its previous contents
+  ScratchOutOfMemory,  // the table keeps its previous contents
+  GlyphOutOfMemory,    // codes 0..FailedCode-1 are stored, the rest empty
+  FontUnavailable,     // the face could not be loaded; the table keeps its contents
+};
+
+struct CaptureOutcome {
+  CaptureStatus Status = CaptureStatus::Captured;
+  int CellWidth = 0;    // W, once measured
+  int CellHeight = 0;   // C, once measured
+  int FailedCode = -1;  // with GlyphOutOfMemory
+  std::string Detail;   // with FontUnavailable: what the renderer said
+};
+
+[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font);
