@@ -1,1 +1,123 @@
-// Implementation in progress.
+#include "glyphs/Capture.h"
+
+#include "glyphs/Glyphs.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+struct GlyphMemoryDeleter {
+  void operator()(std::uint8_t* block) const { ReleaseGlyphMemory(block); }
+};
+using GlyphMemory = std::unique_ptr<std::uint8_t, GlyphMemoryDeleter>;
+
+// Codes 0..31 are control codes; they are measured and drawn as a space.
+[[nodiscard]] std::string_view SampleText(int code, char (&storage)[1]) {
+  storage[0] = static_cast<char>(code < 32 ? 32 : code);
+  return {storage, 1};
+}
+
+// An absurd Height must not overflow the rounding; anything this large is
+// refused as too tall anyway.
+[[nodiscard]] int MeasuredToInt(long long n) {
+  return static_cast<int>(std::min<long long>(n, INT_MAX - 7));
+}
+
+}  // namespace
+
+CaptureOutcome CaptureGlyphs(const TFont& font) {
+  CaptureOutcome outcome;
+
+  TBitmap surface;
+  surface.SetWidth(SurfaceSize);
+  surface.SetHeight(SurfaceSize);
+  surface.SetPixelFormat(TPixelFormat::pf16bit);
+  TCanvas& canvas = surface.Canvas();
+  canvas.Font = font;
+
+  char sample[1];
+
+  // The cell is measured before the table is touched, so a font that cannot
+  // be captured leaves the previous glyphs in place.
+  long long w = std::llabs(static_cast<long long>(font.Height));
+  long long c = w;
+  try {
+    for (int code = 0; code < GlyphCount; ++code) {
+      const TSize extent = canvas.TextExtent(SampleText(code, sample));
+      w = std::max<long long>(w, extent.cx);
+      c = std::max<long long>(c, extent.cy);
+    }
+  } catch (const EFontError& error) {
+    outcome.Status = CaptureStatus::FontUnavailable;
+    outcome.Detail = error.what();
+    return outcome;
+  }
+  const int cellWidth = RoundUp8(MeasuredToInt(w));
+  const int cellHeight = RoundUp8(MeasuredToInt(c));
+  outcome.CellWidth = cellWidth;
+  outcome.CellHeight = cellHeight;
+  if (cellHeight > SurfaceSize) {
+    outcome.Status = CaptureStatus::CellTooTall;
+    return outcome;
+  }
+  if (cellWidth > SurfaceSize) {
+    outcome.Status = CaptureStatus::CellTooWide;
+    return outcome;
+  }
+
+  const std::size_t cellBytes = static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight);
+  GlyphMemory scratch(static_cast<std::uint8_t*>(AllocateGlyphMemory(cellBytes)));
+  if (!scratch) {
+    outcome.Status = CaptureStatus::ScratchOutOfMemory;
+    return outcome;
+  }
+
+  ClearGlyphs();
+
+  int currentCode = 0;
+  try {
+    for (int code = 0; code < GlyphCount; ++code) {
+      currentCode = code;
+      for (int y = 0; y < cellHeight; ++y) {
+        std::memset(surface.ScanLine(y), 0xFF, SurfaceSize * sizeof(std::uint16_t));
+      }
+      canvas.TextOut(0, 0, SampleText(code, sample));
+
+      // Whole rows at a time: one pass over W x C pixels per glyph.
+      std::uint8_t* out = scratch.get();
+      for (int y = 0; y < cellHeight; ++y) {
+        std::uint16_t* row = surface.ScanLine(y);
+        for (int x = 0; x < cellWidth; ++x) {
+          *out++ = row[x] == 0x0000 ? 1 : 0;
+          row[x] = 0xFFFF;
+        }
+      }
+
+      auto* block = static_cast<std::uint8_t*>(AllocateGlyphMemory(cellBytes));
+      if (block == nullptr) {
+        outcome.Status = CaptureStatus::GlyphOutOfMemory;
+        outcome.FailedCode = code;
+        return outcome;
+      }
+      std::memcpy(block, scratch.get(), cellBytes);
+      TGlyphEntry& entry = Glyphs[code];
+      entry.Width = cellWidth;
+      entry.Height = cellHeight;
+      entry.Data = block;
+    }
+  } catch (const EFontError& error) {
+    // Not expected once the measuring pass has loaded the face; the entries
+    // stored so far stay, as with a failed block.
+    outcome.Status = CaptureStatus::FontUnavailable;
+    outcome.Detail = error.what();
+    outcome.FailedCode = currentCode;
+    return outcome;
+  }
+  return outcome;
+}

@@ -16,13 +16,14 @@ enum class CaptureStatus {
   ScratchOutOfMemory,  // the table keeps its previous contents
   GlyphOutOfMemory,    // codes 0..FailedCode-1 are stored, the rest empty
   FontUnavailable,     // the face could not be loaded; the table keeps its contents
+                       // (should it fail mid-capture: as GlyphOutOfMemory)
 };
 
 struct CaptureOutcome {
   CaptureStatus Status = CaptureStatus::Captured;
   int CellWidth = 0;    // W, once measured
   int CellHeight = 0;   // C, once measured
-  int FailedCode = -1;  // with GlyphOutOfMemory
+  int FailedCode = -1;  // with GlyphOutOfMemory, or FontUnavailable mid-capture
   std::string Detail;   // with FontUnavailable: what the renderer said
 };
 

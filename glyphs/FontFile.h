@@ -25,6 +25,11 @@ enum class SaveStatus {
 // whole file has been written; other targets are written in place.
 [[nodiscard]] SaveStatus WriteFontFile(const std::string& path, const TGlyphEntry (&table)[GlyphCount]);
 
+// How WriteFontFile creates its temporary file next to the target, so tests can
+// make that fail; mkstemp's contract. A null creator restores mkstemp.
+using TempFileCreator = int (*)(char* pathTemplate);
+void SetTempFileCreator(TempFileCreator creator);
+
 // A font file read back, with a cell size the caller knows from elsewhere.
 struct FontImage {
   int CellWidth = 0;

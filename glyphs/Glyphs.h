@@ -20,8 +20,10 @@ void ClearGlyphs();
 [[nodiscard]] constexpr int RoundUp8(int n) { return n % 8 == 0 ? n : n - n % 8 + 8; }
 
 // Every pixel block and scratch buffer of the glyph module comes from here,
-// so tests can make the n-th allocation fail. A null allocator restores malloc.
+// so tests can make the n-th allocation fail and count what is released.
+// A null allocator restores malloc, a null releaser free.
 using GlyphAllocator = void* (*)(std::size_t size);
-void SetGlyphAllocator(GlyphAllocator allocator);
+using GlyphReleaser = void (*)(void* block);
+void SetGlyphAllocator(GlyphAllocator allocator, GlyphReleaser releaser = nullptr);
 [[nodiscard]] void* AllocateGlyphMemory(std::size_t size);
 void ReleaseGlyphMemory(void* block);
