@@ -18,7 +18,7 @@ TempFileCreator tempFileCreator = nullptr;
   return tempFileCreator != nullptr ? tempFileCreator(pathTemplate) : mkstemp(pathTemplate);
 }
 
-[[nodiscard]] bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+[[nodiscard]] bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -33,7 +33,7 @@ TempFileCreator tempFileCreator = nullptr;
   return true;
 }
 
-[[nodiscard]] SaveStatus WriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+[[nodiscard]] SaveStatus WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes) {
   const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return SaveStatus::CouldNotOpen;
   bool ok = WriteAll(fd, bytes);
@@ -48,7 +48,7 @@ TempFileCreator tempFileCreator = nullptr;
 // The new content goes to a temporary file beside the target and replaces it
 // only once it is complete, so a failed save leaves the old file as it was.
 [[nodiscard]] SaveStatus ReplaceFile(const std::string& target, mode_t mode,
-                                     const std::vector<std::uint8_t>& bytes) {
+                                     std::span<const std::uint8_t> bytes) {
   const std::size_t slash = target.rfind('/');
   std::string pathTemplate = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
   if (pathTemplate.back() != '/') pathTemplate += '/';
@@ -111,10 +111,13 @@ std::vector<std::uint8_t> EncodeFontFile(const TGlyphEntry (&table)[GlyphCount])
 void SetTempFileCreator(TempFileCreator creator) { tempFileCreator = creator; }
 
 SaveStatus WriteFontFile(const std::string& path, const TGlyphEntry (&table)[GlyphCount]) {
+  return WriteFileSafely(path, EncodeFontFile(table));
+}
+
+SaveStatus WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes) {
   if (path.empty() || path.size() > MaxPathLength || path.find('\0') != std::string::npos) {
     return SaveStatus::CouldNotOpen;
   }
-  const std::vector<std::uint8_t> bytes = EncodeFontFile(table);
 
   std::string target = path;
   struct stat st {};

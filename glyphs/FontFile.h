@@ -3,6 +3,7 @@
 #include "glyphs/Glyphs.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ enum class SaveStatus {
 // Writes the table to `path`. A regular or new file is replaced only once the
 // whole file has been written; other targets are written in place.
 [[nodiscard]] SaveStatus WriteFontFile(const std::string& path, const TGlyphEntry (&table)[GlyphCount]);
+
+// The same safe write for any bytes, such as other renderings of a font.
+[[nodiscard]] SaveStatus WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // How WriteFontFile creates its temporary file next to the target, so tests can
 // make that fail; mkstemp's contract. A null creator restores mkstemp.
