@@ -1,0 +1,313 @@
+#include "glyphs/Capture.h"
+#include "glyphs/Glyphs.h"
+#include "vcl/CodePage.h"
+
+#include "AllocationSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct GlyphCopy {
+  int Width = 0;
+  int Height = 0;
+  bool HasData = false;
+  Bytes Pixels;
+  friend bool operator==(const GlyphCopy&, const GlyphCopy&) = default;
+};
+
+std::vector<GlyphCopy> CopyTable() {
+  std::vector<GlyphCopy> copy(GlyphCount);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const TGlyphEntry& entry = Glyphs[code];
+    copy[code] = {entry.Width, entry.Height, entry.Data != nullptr, {}};
+    if (entry.Data != nullptr) copy[code].Pixels.assign(entry.Data, entry.Data + entry.Width * entry.Height);
+  }
+  return copy;
+}
+
+testing::AssertionResult SameTable(const std::vector<GlyphCopy>& expected, const std::vector<GlyphCopy>& actual) {
+  for (int code = 0; code < GlyphCount; ++code) {
+    if (!(expected[code] == actual[code])) {
+      return testing::AssertionFailure() << "first differing entry: code " << code << " (" << actual[code].Width
+                                         << "x" << actual[code].Height << ", expected " << expected[code].Width
+                                         << "x" << expected[code].Height << ")";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+int InkCount(const TGlyphEntry& entry) {
+  return static_cast<int>(std::count(entry.Data, entry.Data + entry.Width * entry.Height, 1));
+}
+
+TFont DejaVuSans(int points) {
+  TFont font;
+  font.Name = "DejaVu Sans";
+  font.SetSize(points);
+  return font;
+}
+
+class CaptureTest : public testing::Test {
+protected:
+  void SetUp() override { ClearGlyphs(); }
+  void TearDown() override {
+    SetGlyphAllocator(nullptr);
+    ClearGlyphs();
+  }
+
+  // The start-up font's table, as a reference for what a capture stores.
+  static std::vector<GlyphCopy> StartupTable() {
+    const CaptureOutcome outcome = CaptureGlyphs(TFont{});
+    EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
+    std::vector<GlyphCopy> table = CopyTable();
+    ClearGlyphs();
+    return table;
+  }
+};
+
+class StartupCapture : public CaptureTest {
+protected:
+  void SetUp() override {
+    CaptureTest::SetUp();
+    const TFont font;
+    ASSERT_EQ(font.Name, "MS Sans Serif");
+    ASSERT_EQ(font.Height, -11);
+    outcome_ = CaptureGlyphs(font);
+    ASSERT_EQ(outcome_.Status, CaptureStatus::Captured);
+  }
+  CaptureOutcome outcome_;
+};
+
+TEST_F(StartupCapture, GivesSixteenBySixteenCellInEveryEntry) {
+  EXPECT_EQ(outcome_.CellWidth, 16);
+  EXPECT_EQ(outcome_.CellHeight, 16);
+  for (int code = 0; code < GlyphCount; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    EXPECT_EQ(Glyphs[code].Width, 16);
+    EXPECT_EQ(Glyphs[code].Height, 16);
+    EXPECT_NE(Glyphs[code].Data, nullptr);
+  }
+}
+
+TEST_F(StartupCapture, BlocksHoldOnlyZeroAndOne) {
+  for (int code = 0; code < GlyphCount; ++code) {
+    const TGlyphEntry& entry = Glyphs[code];
+    ASSERT_NE(entry.Data, nullptr);
+    EXPECT_TRUE(std::all_of(entry.Data, entry.Data + entry.Width * entry.Height,
+                            [](std::uint8_t p) { return p == 0 || p == 1; }))
+        << "code " << code;
+  }
+}
+
+TEST_F(StartupCapture, ControlCodesEqualSpace) {
+  const std::vector<GlyphCopy> table = CopyTable();
+  for (int code = 0; code < 32; ++code) EXPECT_EQ(table[code], table[32]) << "code " << code;
+}
+
+TEST_F(StartupCapture, LettersHaveInkAndSpaceHasNone) {
+  for (char letter : std::string("AMWgjqz")) {
+    EXPECT_GT(InkCount(Glyphs[static_cast<unsigned char>(letter)]), 0) << letter;
+  }
+  EXPECT_EQ(InkCount(Glyphs[' ']), 0);
+}
+
+struct OversizeCase {
+  const char* Name;
+  int Points;
+  CaptureStatus Expected;
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* out) { *out << c.Name; }
+
+class OversizeFont : public CaptureTest, public testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(OversizeFont, IsRefusedAndKeepsPreviousTable) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  const std::vector<GlyphCopy> before = CopyTable();
+
+  const CaptureOutcome outcome = CaptureGlyphs(DejaVuSans(GetParam().Points));
+  EXPECT_EQ(outcome.Status, GetParam().Expected);
+  if (GetParam().Expected == CaptureStatus::CellTooTall) {
+    EXPECT_GT(outcome.CellHeight, SurfaceSize);
+  } else {
+    EXPECT_LE(outcome.CellHeight, SurfaceSize) << "too wide, but not too tall";
+    EXPECT_GT(outcome.CellWidth, SurfaceSize);
+  }
+  EXPECT_TRUE(SameTable(before, CopyTable()));
+}
+
+INSTANTIATE_TEST_SUITE_P(DejaVuSans, OversizeFont,
+                         testing::Values(OversizeCase{"TallerThanSurfaceAt48pt", 48, CaptureStatus::CellTooTall},
+                                         OversizeCase{"WiderThanSurfaceAt44pt", 44, CaptureStatus::CellTooWide}),
+                         [](const testing::TestParamInfo<OversizeCase>& info) { return info.param.Name; });
+
+TEST_F(CaptureTest, WidestSampleAt44ptIsThePerMilleSign) {
+  TBitmap surface;
+  surface.SetWidth(SurfaceSize);
+  surface.SetHeight(SurfaceSize);
+  surface.SetPixelFormat(TPixelFormat::pf16bit);
+  surface.Canvas().Font = DejaVuSans(44);
+  const TSize perMille = surface.Canvas().TextExtent("\x89");
+  EXPECT_GT(perMille.cx, SurfaceSize);
+  EXPECT_LE(perMille.cy, SurfaceSize);
+  for (int code = 32; code < GlyphCount; ++code) {
+    const char sample = static_cast<char>(code);
+    EXPECT_LE(surface.Canvas().TextExtent(std::string_view(&sample, 1)).cx, perMille.cx) << "code " << code;
+  }
+}
+
+TEST_F(CaptureTest, ScratchFailureLeavesTableUntouched) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  const std::vector<GlyphCopy> before = CopyTable();
+  // The seam empties the table to count from zero; capture again under it.
+  AllocationSeam seam(0);
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::ScratchOutOfMemory);
+  // Nothing was stored, so the capture may only have asked for the scratch.
+  EXPECT_EQ(seam.Calls(), 1);
+  EXPECT_EQ(seam.Live(), 0);
+  SetGlyphAllocator(nullptr);
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  EXPECT_TRUE(SameTable(before, CopyTable())) << "and a capture after it works again";
+}
+
+TEST_F(CaptureTest, ScratchFailureKeepsStoredGlyphs) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  const std::vector<GlyphCopy> before = CopyTable();
+  SetGlyphAllocator([](std::size_t) -> void* { return nullptr; });
+  EXPECT_EQ(CaptureGlyphs(DejaVuSans(20)).Status, CaptureStatus::ScratchOutOfMemory);
+  SetGlyphAllocator(nullptr);
+  EXPECT_TRUE(SameTable(before, CopyTable()));
+}
+
+class GlyphBlockFailure : public CaptureTest, public testing::WithParamInterface<int> {};
+
+TEST_P(GlyphBlockFailure, StoresCodesBeforeItAndNothingAfter) {
+  const int failing = GetParam();
+  const std::vector<GlyphCopy> reference = StartupTable();
+  {
+    AllocationSeam seam(1 + failing);  // call 0 is the scratch buffer
+    const CaptureOutcome outcome = CaptureGlyphs(TFont{});
+    EXPECT_EQ(outcome.Status, CaptureStatus::GlyphOutOfMemory);
+    EXPECT_EQ(outcome.FailedCode, failing);
+    EXPECT_EQ(seam.Live(), failing) << "only the stored blocks are held";
+
+    const std::vector<GlyphCopy> table = CopyTable();
+    for (int code = 0; code < GlyphCount; ++code) {
+      if (code < failing) {
+        EXPECT_EQ(table[code], reference[code]) << "code " << code;
+      } else {
+        EXPECT_EQ(table[code], GlyphCopy{}) << "code " << code;
+      }
+    }
+    ClearGlyphs();
+    EXPECT_EQ(seam.Live(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, GlyphBlockFailure, testing::Values(0, 1, 65, 255),
+                         [](const testing::TestParamInfo<int>& info) { return "Code" + std::to_string(info.param); });
+
+TEST_F(CaptureTest, CompleteCaptureHoldsOneBlockPerCode) {
+  AllocationSeam seam;
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  EXPECT_EQ(seam.Calls(), 1 + GlyphCount);
+  EXPECT_EQ(seam.Live(), GlyphCount) << "the scratch buffer is released";
+  ClearGlyphs();
+  EXPECT_EQ(seam.Live(), 0);
+}
+
+TEST_F(CaptureTest, TwoCapturesInARowReplaceTheWholeTable) {
+  const std::vector<GlyphCopy> reference = StartupTable();
+  AllocationSeam seam;
+  ASSERT_EQ(CaptureGlyphs(DejaVuSans(24)).Status, CaptureStatus::Captured);
+  ASSERT_NE(Glyphs[0].Width, 16) << "the first capture must differ for this to show anything";
+  std::vector<void*> firstBlocks;
+  for (const TGlyphEntry& entry : Glyphs) firstBlocks.push_back(entry.Data);
+
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  EXPECT_TRUE(SameTable(reference, CopyTable()));
+  EXPECT_EQ(seam.Released(), firstBlocks) << "every block of the first capture, in code order";
+  EXPECT_EQ(seam.Live(), GlyphCount);
+}
+
+// Terminus OTB carries only bitmap strikes; each must come through the
+// capture exactly as the strike stores it.
+constexpr char kTerminusFile[] = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+
+class BitmapStrike : public CaptureTest, public testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    CaptureTest::SetUp();
+    ASSERT_EQ(FT_Init_FreeType(&library_), 0);
+    ASSERT_EQ(FT_New_Face(library_, kTerminusFile, 0, &face_), 0) << kTerminusFile;
+    int strike = -1;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
+      if (face_->available_sizes[i].y_ppem >> 6 == GetParam()) strike = i;
+    }
+    ASSERT_GE(strike, 0) << "no strike of " << GetParam() << " px";
+    ASSERT_EQ(FT_Select_Size(face_, strike), 0);
+  }
+  void TearDown() override {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+    CaptureTest::TearDown();
+  }
+
+  // The strike's own bitmap for a code, placed in a W x C cell as text drawn at (0, 0).
+  Bytes StrikeGlyph(int code, int width, int height) {
+    const auto byte = static_cast<std::uint8_t>(code < 32 ? 32 : code);
+    const FT_UInt index = FT_Get_Char_Index(face_, ByteToUnicode(DEFAULT_CHARSET, byte));
+    Bytes cell(static_cast<std::size_t>(width * height), 0);
+    EXPECT_EQ(FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+    const FT_Bitmap& bitmap = face_->glyph->bitmap;
+    EXPECT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+    const int ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      for (unsigned col = 0; col < bitmap.width; ++col) {
+        const int x = face_->glyph->bitmap_left + static_cast<int>(col);
+        const int y = ascent - face_->glyph->bitmap_top + static_cast<int>(row);
+        if (x < 0 || x >= width || y < 0 || y >= height) continue;
+        const std::uint8_t bits = bitmap.buffer[static_cast<std::ptrdiff_t>(row) * bitmap.pitch + col / 8];
+        cell[static_cast<std::size_t>(y * width + x)] = (bits >> (7 - col % 8)) & 1;
+      }
+    }
+    return cell;
+  }
+
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+TEST_P(BitmapStrike, CapturedGlyphsEqualTheStrike) {
+  TFont font;
+  font.Name = "Terminus";
+  font.Height = -GetParam();
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const int width = outcome.CellWidth;
+  const int height = outcome.CellHeight;
+  EXPECT_EQ(height, RoundUp8(GetParam())) << "the strike's line height is its pixel size";
+  for (int code = 0; code < GlyphCount; ++code) {
+    const TGlyphEntry& entry = Glyphs[code];
+    ASSERT_NE(entry.Data, nullptr);
+    const Bytes captured(entry.Data, entry.Data + width * height);
+    ASSERT_EQ(captured, StrikeGlyph(code, width, height)) << "code " << code;
+  }
+  EXPECT_GT(InkCount(Glyphs['A']), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminus, BitmapStrike, testing::Values(12, 14, 16, 18, 20, 22, 24, 28, 32),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "px"; });
+
+}  // namespace

@@ -1,0 +1,366 @@
+#include "glyphs/FontFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using PixelRule = std::function<bool(int code, int x, int y)>;
+
+// A table owned by the test, so the file code is exercised without a capture.
+class HandMadeTable {
+public:
+  HandMadeTable(int width, int height, const PixelRule& ink, int storedCodes = GlyphCount)
+      : blocks_(static_cast<std::size_t>(storedCodes)) {
+    for (int code = 0; code < storedCodes; ++code) {
+      Bytes& block = blocks_[static_cast<std::size_t>(code)];
+      block.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) block[static_cast<std::size_t>(y * width + x)] = ink(code, x, y) ? 1 : 0;
+      }
+      entries_[code] = TGlyphEntry{width, height, block.data()};
+    }
+  }
+  [[nodiscard]] const TGlyphEntry (&Entries() const)[GlyphCount] { return entries_; }
+
+private:
+  std::vector<Bytes> blocks_;
+  TGlyphEntry entries_[GlyphCount];
+};
+
+// The golden table, 16 x 8: marks at known columns, the code in binary in
+// strip 0 row 4, its complement in strip 1 row 5, and a bar across both strips.
+bool LayoutInk(int code, int x, int y) {
+  switch (y) {
+    case 0: return x == 0;
+    case 1: return x == 7;
+    case 2: return x == 8;
+    case 3: return x == 15;
+    case 4: return x < 8 && ((code >> (7 - x)) & 1) != 0;
+    case 5: return x >= 8 && (((255 - code) >> (15 - x)) & 1) != 0;
+    case 6: return x >= 3 && x <= 12;
+    default: return false;
+  }
+}
+
+bool Checkerboard(int code, int x, int y) { return (x + y + code) % 2 == 0; }
+bool Diagonal(int code, int x, int y) { return (x + code) % 16 == y % 16; }
+
+Bytes ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good());
+}
+
+testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual) {
+  const std::size_t common = std::min(expected.size(), actual.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (expected[i] != actual[i]) {
+      return testing::AssertionFailure() << "first difference at offset " << i << ": expected 0x" << std::hex
+                                         << int{expected[i]} << ", got 0x" << int{actual[i]};
+    }
+  }
+  if (expected.size() != actual.size()) {
+    return testing::AssertionFailure() << "sizes differ: expected " << expected.size() << " bytes, got "
+                                       << actual.size() << " (identical up to offset " << common << ")";
+  }
+  return testing::AssertionSuccess();
+}
+
+std::size_t Offset(int code, int strip, int row, int width, int height) {
+  return static_cast<std::size_t>(code * (width / 8) * height + strip * height + row);
+}
+
+TEST(FontFileLayout, MatchesGoldenFile) {
+  const char* data = std::getenv("TARNBY_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
+  const Bytes golden = ReadAll(fs::path(data) / "layout-16x8.bin");
+  ASSERT_FALSE(golden.empty());
+  const HandMadeTable table(16, 8, LayoutInk);
+  EXPECT_TRUE(SameBytes(golden, EncodeFontFile(table.Entries())));
+}
+
+TEST(FontFileLayout, ByteForCodeStripRowSitsAtOffsetFormula) {
+  const HandMadeTable table(16, 8, LayoutInk);
+  const Bytes bytes = EncodeFontFile(table.Entries());
+  ASSERT_EQ(bytes.size(), 4096u);
+  for (int code : {0x00, 0x41, 0xFF}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    EXPECT_EQ(bytes[Offset(code, 0, 0, 16, 8)], 0x80) << "column 0 is bit 7";
+    EXPECT_EQ(bytes[Offset(code, 0, 1, 16, 8)], 0x01) << "column 7 is bit 0";
+    EXPECT_EQ(bytes[Offset(code, 1, 2, 16, 8)], 0x80) << "column 8 opens strip 1";
+    EXPECT_EQ(bytes[Offset(code, 1, 3, 16, 8)], 0x01);
+    EXPECT_EQ(bytes[Offset(code, 0, 4, 16, 8)], code);
+    EXPECT_EQ(bytes[Offset(code, 1, 5, 16, 8)], 255 - code);
+    EXPECT_EQ(bytes[Offset(code, 0, 6, 16, 8)], 0x1F);
+    EXPECT_EQ(bytes[Offset(code, 1, 6, 16, 8)], 0xF8);
+  }
+}
+
+struct CellCase {
+  int Width;
+  int Height;
+};
+
+void PrintTo(const CellCase& cell, std::ostream* out) { *out << cell.Width << " x " << cell.Height; }
+
+class FontFileSize : public testing::TestWithParam<CellCase> {};
+
+TEST_P(FontFileSize, IsThirtyTwoTimesCell) {
+  const auto [width, height] = GetParam();
+  const HandMadeTable table(width, height, Checkerboard);
+  EXPECT_EQ(EncodeFontFile(table.Entries()).size(), static_cast<std::size_t>(32 * width * height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FontFileSize,
+                         testing::Values(CellCase{8, 8}, CellCase{16, 16}, CellCase{24, 16}, CellCase{8, 72},
+                                         CellCase{72, 72}),
+                         [](const testing::TestParamInfo<CellCase>& info) {
+                           return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+                         });
+
+TEST(FontFileLayout, OnlyStoredEntriesGiveRecords) {
+  const HandMadeTable empty(16, 16, Checkerboard, 0);
+  EXPECT_TRUE(EncodeFontFile(empty.Entries()).empty());
+
+  // A capture that stopped at code 3 leaves a prefix of the table.
+  const HandMadeTable full(16, 16, Checkerboard);
+  const HandMadeTable prefix(16, 16, Checkerboard, 3);
+  const Bytes all = EncodeFontFile(full.Entries());
+  EXPECT_TRUE(SameBytes(Bytes(all.begin(), all.begin() + 3 * 32), EncodeFontFile(prefix.Entries())));
+}
+
+class FontFileWrite : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarnby-fontfile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    SetTempFileCreator(nullptr);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  [[nodiscard]] std::vector<std::string> DirectoryNames() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir_)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  const HandMadeTable oldTable_{16, 8, LayoutInk};
+  const HandMadeTable newTable_{16, 16, Diagonal};
+};
+
+TEST_F(FontFileWrite, WritesTheEncodedBytes) {
+  const fs::path file = dir_ / "font.bin";
+  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(file)));
+  EXPECT_EQ(fs::file_size(file), 8192u);
+}
+
+TEST_F(FontFileWrite, SavingTwiceGivesIdenticalBytes) {
+  const fs::path file = dir_ / "font.bin";
+  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  const Bytes first = ReadAll(file);
+  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  EXPECT_TRUE(SameBytes(first, ReadAll(file)));
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"font.bin"});
+}
+
+TEST_F(FontFileWrite, ReplacesExistingFileAndKeepsItsPermissions) {
+  const fs::path file = dir_ / "font.bin";
+  WriteBytes(file, Bytes(100, 0xAA));
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(file)));
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FontFileWrite, NewFileTakesModeFromUmask) {
+  const mode_t previous = umask(027);
+  const SaveStatus status = WriteFontFile(dir_ / "font.bin", newTable_.Entries());
+  umask(previous);
+  ASSERT_EQ(status, SaveStatus::Saved);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "font.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FontFileWrite, SymbolicLinkIsFollowedAndItsTargetReplaced) {
+  fs::create_directory(dir_ / "real");
+  const fs::path target = dir_ / "real" / "font.bin";
+  const fs::path link = dir_ / "link.bin";
+  WriteBytes(target, Bytes(100, 0xAA));
+  fs::create_symlink(fs::path("real") / "font.bin", link);
+
+  ASSERT_EQ(WriteFontFile(link, newTable_.Entries()), SaveStatus::Saved);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(target)));
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"link.bin", "real"}));
+}
+
+TEST_F(FontFileWrite, WritingToDevFullIsAFailure) {
+  EXPECT_EQ(WriteFontFile("/dev/full", newTable_.Entries()), SaveStatus::CouldNotWrite);
+}
+
+TEST_F(FontFileWrite, FailedWriteKeepsOldFile) {
+  const fs::path file = dir_ / "font.bin";
+  ASSERT_EQ(WriteFontFile(file, oldTable_.Entries()), SaveStatus::Saved);
+  const Bytes before = ReadAll(file);
+
+  // A file size limit makes the write fail part-way, as a full disk would.
+  rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveStatus status = WriteFontFile(file, newTable_.Entries());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(status, SaveStatus::CouldNotWrite);
+  EXPECT_TRUE(SameBytes(before, ReadAll(file)));
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"font.bin"}) << "the temporary file is removed";
+}
+
+int RefuseTempFile(char*) {
+  errno = EACCES;
+  return -1;
+}
+
+int DiskFullForTempFile(char*) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(FontFileWrite, DirectoryWithoutRoomForTempFileIsWrittenInPlace) {
+  const fs::path file = dir_ / "font.bin";
+  WriteBytes(file, Bytes(100, 0xAA));
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  SetTempFileCreator(&RefuseTempFile);
+  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(file)));
+}
+
+TEST_F(FontFileWrite, FullDiskForTempFileKeepsOldFile) {
+  const fs::path file = dir_ / "font.bin";
+  const Bytes old(100, 0xAA);
+  WriteBytes(file, old);
+  SetTempFileCreator(&DiskFullForTempFile);
+  EXPECT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::CouldNotWrite);
+  EXPECT_TRUE(SameBytes(old, ReadAll(file)));
+}
+
+TEST_F(FontFileWrite, PathUpToTheLimitIsAccepted) {
+  std::string path = (dir_ / "").string();
+  path.append(MaxPathLength - path.size(), 'f');
+  ASSERT_EQ(path.size(), MaxPathLength);
+  EXPECT_EQ(WriteFontFile(path, newTable_.Entries()), SaveStatus::Saved);
+  EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(FontFileWrite, PathLongerThanTheLimitIsRefused) {
+  std::string path = (dir_ / "").string();
+  path.append(MaxPathLength + 1 - path.size(), 'f');
+  EXPECT_EQ(WriteFontFile(path, newTable_.Entries()), SaveStatus::CouldNotOpen);
+  EXPECT_TRUE(DirectoryNames().empty());
+}
+
+TEST_F(FontFileWrite, MissingDirectoryCannotBeOpened) {
+  EXPECT_EQ(WriteFontFile(dir_ / "missing" / "font.bin", newTable_.Entries()), SaveStatus::CouldNotOpen);
+  EXPECT_EQ(WriteFontFile(dir_, newTable_.Entries()), SaveStatus::CouldNotOpen) << "a directory";
+}
+
+TEST_F(FontFileWrite, ReadBackGivesTheTable) {
+  const fs::path file = dir_ / "font.bin";
+  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  FontImage image;
+  const ReadOutcome outcome = ReadFontFile(file, 16, 16, image);
+  ASSERT_EQ(outcome.Status, ReadStatus::Read);
+  ASSERT_EQ(image.Pixels.size(), 256u * 16 * 16);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const TGlyphEntry& entry = newTable_.Entries()[code];
+    ASSERT_TRUE(std::equal(entry.Data, entry.Data + 16 * 16, image.Glyph(code))) << "code " << code;
+  }
+}
+
+TEST_F(FontFileWrite, ReadingWithAnotherCellIsWrongSize) {
+  const fs::path file = dir_ / "font.bin";
+  ASSERT_EQ(WriteFontFile(file, oldTable_.Entries()), SaveStatus::Saved);
+  FontImage image;
+  const ReadOutcome outcome = ReadFontFile(file, 16, 16, image);
+  EXPECT_EQ(outcome.Status, ReadStatus::WrongSize);
+  EXPECT_EQ(outcome.ActualSize, 4096u);
+  EXPECT_EQ(outcome.ExpectedSize, 8192u);
+  EXPECT_TRUE(image.Pixels.empty());
+}
+
+TEST_F(FontFileWrite, ReadingMissingFileCannotOpen) {
+  FontImage image;
+  EXPECT_EQ(ReadFontFile(dir_ / "missing.bin", 16, 16, image).Status, ReadStatus::CouldNotOpen);
+}
+
+class FontFileBadCell : public testing::TestWithParam<CellCase> {};
+
+TEST_P(FontFileBadCell, IsRefusedBeforeReading) {
+  const auto [width, height] = GetParam();
+  const Bytes bytes(32, 0);
+  FontImage image;
+  EXPECT_EQ(DecodeFontFile(bytes.data(), bytes.size(), width, height, image).Status, ReadStatus::BadCellSize);
+  EXPECT_EQ(ReadFontFile("/dev/zero", width, height, image).Status, ReadStatus::BadCellSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FontFileBadCell,
+                         testing::Values(CellCase{0, 8}, CellCase{12, 8}, CellCase{-8, 8}, CellCase{8, 0},
+                                         CellCase{8, -1}, CellCase{INT_MAX - 7, INT_MAX}),
+                         [](const testing::TestParamInfo<CellCase>& info) {
+                           const auto name = [](int n) { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); };
+                           return name(info.param.Width) + "x" + name(info.param.Height);
+                         });
+
+TEST(FontFileDecode, EndlessStreamIsCutOffAsWrongSize) {
+  FontImage image;
+  const ReadOutcome outcome = ReadFontFile("/dev/zero", 8, 8, image);
+  EXPECT_EQ(outcome.Status, ReadStatus::WrongSize);
+  EXPECT_EQ(outcome.ActualSize, 2049u) << "reads one byte past the expected size, no more";
+}
+
+}  // namespace
