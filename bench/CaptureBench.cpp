@@ -1,0 +1,96 @@
+#include "glyphs/Capture.h"
+#include "glyphs/Glyphs.h"
+#include "vcl/CodePage.h"
+#include "vcl/FontCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+TFont DejaVuSans(int points) {
+  TFont font;
+  font.Name = "DejaVu Sans";
+  font.SetSize(points);
+  return font;
+}
+
+void BM_Capture(benchmark::State& state) {
+  const TFont font = DejaVuSans(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const CaptureOutcome outcome = CaptureGlyphs(font);
+    if (outcome.Status != CaptureStatus::Captured) {
+      state.SkipWithError("capture failed");
+      break;
+    }
+    benchmark::DoNotOptimize(Glyphs[GlyphCount - 1].Data);
+  }
+  ClearGlyphs();
+}
+
+// The floor: the same 256 glyphs from the same face file at the same pixel
+// size, rendered by FreeType alone into a 72 x 72 bitmap.
+void BM_FreeTypeFloor(benchmark::State& state) {
+  const ResolvedFace resolved = FontCatalog::Resolve(DejaVuSans(static_cast<int>(state.range(0))));
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0 ||
+      FT_New_Face(library, resolved.File.c_str(), resolved.Index, &face) != 0 ||
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(resolved.PixelSize)) != 0) {
+    state.SkipWithError("cannot open the face");
+    if (library != nullptr) FT_Done_FreeType(library);
+    return;
+  }
+  std::array<FT_ULong, GlyphCount> characters{};
+  for (int code = 0; code < GlyphCount; ++code) {
+    characters[code] = ByteToUnicode(DEFAULT_CHARSET, static_cast<std::uint8_t>(code < 32 ? 32 : code));
+  }
+  const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+
+  std::array<std::uint8_t, SurfaceSize * SurfaceSize> surface{};
+  for (auto _ : state) {
+    for (FT_ULong character : characters) {
+      if (FT_Load_Char(face, character, FT_LOAD_TARGET_MONO) != 0 ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        state.SkipWithError("cannot render");
+        break;
+      }
+      surface.fill(0);
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = ascent - face->glyph->bitmap_top + static_cast<int>(row);
+        if (y < 0 || y >= SurfaceSize) continue;
+        const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned col = 0; col < bitmap.width; ++col) {
+          const int x = face->glyph->bitmap_left + static_cast<int>(col);
+          if (x < 0 || x >= SurfaceSize) continue;
+          surface[static_cast<std::size_t>(y * SurfaceSize + x)] = (bits[col / 8] >> (7 - col % 8)) & 1;
+        }
+      }
+      benchmark::DoNotOptimize(surface.data());
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+BENCHMARK(BM_Capture)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeTypeFloor)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("FONTCONFIG_FILE", TARNBY_BENCH_FONTCONFIG, 0);  // an explicit choice wins
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
