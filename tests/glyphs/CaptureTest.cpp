@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -168,26 +169,17 @@ TEST_F(CaptureTest, WidestSampleAt44ptIsThePerMilleSign) {
 }
 
 TEST_F(CaptureTest, ScratchFailureLeavesTableUntouched) {
+  // Calls 0..256 are the first capture's scratch and blocks; 257 is the
+  // second capture's scratch.
+  AllocationSeam seam(1 + GlyphCount);
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
   const std::vector<GlyphCopy> before = CopyTable();
-  // The seam empties the table to count from zero; capture again under it.
-  AllocationSeam seam(0);
-  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::ScratchOutOfMemory);
-  // Nothing was stored, so the capture may only have asked for the scratch.
-  EXPECT_EQ(seam.Calls(), 1);
-  EXPECT_EQ(seam.Live(), 0);
-  SetGlyphAllocator(nullptr);
-  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  EXPECT_TRUE(SameTable(before, CopyTable())) << "and a capture after it works again";
-}
 
-TEST_F(CaptureTest, ScratchFailureKeepsStoredGlyphs) {
-  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  const std::vector<GlyphCopy> before = CopyTable();
-  SetGlyphAllocator([](std::size_t) -> void* { return nullptr; });
   EXPECT_EQ(CaptureGlyphs(DejaVuSans(20)).Status, CaptureStatus::ScratchOutOfMemory);
-  SetGlyphAllocator(nullptr);
   EXPECT_TRUE(SameTable(before, CopyTable()));
+  EXPECT_EQ(seam.Calls(), 2 + GlyphCount) << "nothing is asked for after the scratch buffer";
+  EXPECT_EQ(seam.Released().size(), 1u) << "only the first capture's scratch buffer";
+  EXPECT_EQ(seam.Live(), GlyphCount);
 }
 
 class GlyphBlockFailure : public CaptureTest, public testing::WithParamInterface<int> {};
@@ -234,11 +226,91 @@ TEST_F(CaptureTest, TwoCapturesInARowReplaceTheWholeTable) {
   ASSERT_NE(Glyphs[0].Width, 16) << "the first capture must differ for this to show anything";
   std::vector<void*> firstBlocks;
   for (const TGlyphEntry& entry : Glyphs) firstBlocks.push_back(entry.Data);
+  const auto releasedBefore = static_cast<std::ptrdiff_t>(seam.Released().size());
 
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
   EXPECT_TRUE(SameTable(reference, CopyTable()));
-  EXPECT_EQ(seam.Released(), firstBlocks) << "every block of the first capture, in code order";
+  // The second capture releases every block of the first, in code order, then its scratch buffer.
+  ASSERT_EQ(seam.Released().size(), static_cast<std::size_t>(releasedBefore) + GlyphCount + 1);
+  EXPECT_EQ(std::vector<void*>(seam.Released().begin() + releasedBefore,
+                               seam.Released().begin() + releasedBefore + GlyphCount),
+            firstBlocks);
   EXPECT_EQ(seam.Live(), GlyphCount);
+}
+
+TEST_F(CaptureTest, FontThatCannotLoadKeepsPreviousTable) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  const std::vector<GlyphCopy> before = CopyTable();
+
+  // An empty fontconfig configuration: no face can be resolved any more.
+  FcConfig* real = FcConfigGetCurrent();
+  ASSERT_NE(real, nullptr);
+  FcConfigReference(real);
+  FcConfig* empty = FcConfigCreate();
+  ASSERT_NE(empty, nullptr);
+  ASSERT_TRUE(FcConfigSetCurrent(empty));
+  FcConfigDestroy(empty);
+  TFont font;
+  font.Name = "DejaVu Serif";
+  font.Height = -17;
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  FcConfigSetCurrent(real);
+  FcConfigDestroy(real);
+
+  EXPECT_EQ(outcome.Status, CaptureStatus::FontUnavailable);
+  EXPECT_FALSE(outcome.Detail.empty());
+  EXPECT_TRUE(SameTable(before, CopyTable()));
+}
+
+// Italic glyphs reach past their advance, so anything left over from the
+// previous code would show here.
+TEST_F(CaptureTest, EachGlyphEqualsItsDrawingOnAFreshSurface) {
+  TFont font;
+  font.Name = "DejaVu Serif";
+  font.Style = {fsItalic};
+  font.SetSize(18);
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const int width = outcome.CellWidth, height = outcome.CellHeight;
+  for (int code = 0; code < GlyphCount; ++code) {
+    TBitmap fresh;
+    fresh.SetWidth(SurfaceSize);
+    fresh.SetHeight(SurfaceSize);
+    fresh.SetPixelFormat(TPixelFormat::pf16bit);
+    fresh.Canvas().Font = font;
+    const char sample = static_cast<char>(code < 32 ? 32 : code);
+    fresh.Canvas().TextOut(0, 0, std::string_view(&sample, 1));
+    Bytes expected;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) expected.push_back(fresh.ScanLine(y)[x] == 0x0000 ? 1 : 0);
+    }
+    ASSERT_EQ(Bytes(Glyphs[code].Data, Glyphs[code].Data + width * height), expected) << "code " << code;
+  }
+}
+
+// Ink is the exact value 0x0000: a red font draws, but stores nothing.
+TEST_F(CaptureTest, ColourOtherThanBlackGivesNoInk) {
+  TFont font;
+  font.Color = clRed;
+  ASSERT_EQ(CaptureGlyphs(font).Status, CaptureStatus::Captured);
+  for (int code = 0; code < GlyphCount; ++code) EXPECT_EQ(InkCount(Glyphs[code]), 0) << "code " << code;
+}
+
+TEST_F(CaptureTest, UnderlineBecomesPartOfEveryGlyph) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  const std::vector<GlyphCopy> plain = CopyTable();
+  TFont font;
+  font.Style = {fsUnderline};
+  ASSERT_EQ(CaptureGlyphs(font).Status, CaptureStatus::Captured);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const Bytes& before = plain[code].Pixels;
+    const Bytes after(Glyphs[code].Data, Glyphs[code].Data + before.size());
+    // The stroke only adds ink: every plain ink pixel stays, and more appear.
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(),
+                           [](std::uint8_t p, std::uint8_t u) { return p <= u; }))
+        << "code " << code;
+    EXPECT_GT(InkCount(Glyphs[code]), static_cast<int>(std::count(before.begin(), before.end(), 1))) << "code " << code;
+  }
 }
 
 // Terminus OTB carries only bitmap strikes; each must come through the
