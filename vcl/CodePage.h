@@ -23,3 +23,6 @@ struct CharsetInfo {
 // SYMBOL_CHARSET maps to the byte itself; the renderer applies the face's
 // symbol map (0xF000 + byte) where it has one.
 [[nodiscard]] char32_t ByteToUnicode(TFontCharset charset, std::uint8_t byte);
+// Whether the charset's code page assigns a character to `byte` (never for
+// SYMBOL_CHARSET, whose meaning is the face's own).
+[[nodiscard]] bool ByteIsDefined(TFontCharset charset, std::uint8_t byte);

@@ -2,6 +2,7 @@
 
 #include "vcl/Graphics.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct ResolvedFace {
   int PixelSize = 0;  // em size in pixels that will be rendered
   bool SyntheticBold = false;
   bool SyntheticOblique = false;
+  // The bitmap strike drawn (FreeType's index); -1 for an outline face.
+  int StrikeIndex = -1;
+  // The synthetic oblique's matrix as fontconfig gives it: xx, xy, yx, yy.
+  std::array<double, 4> Transform{1, 0, 0, 1};
 };
 
 class FontCatalog {
@@ -39,4 +44,7 @@ public:
   // The face file fontconfig matches for the font, with its substitutions.
   // Throws EFontError when nothing usable matches.
   [[nodiscard]] static ResolvedFace Resolve(const TFont& font);
+  // Makes a face file known by its family name for the rest of the process and
+  // returns that name. Throws EFontError when the file holds no renderable face.
+  [[nodiscard]] static std::string AddFontFile(const std::string& path);
 };
