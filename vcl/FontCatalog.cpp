@@ -209,6 +209,12 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 }
 
 // The English names, as the platform's dialogs list them; else the first name.
+// Face files added by path, by lower-case family name: that family resolves to its file.
+std::map<std::string, std::string>& AddedFiles() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+
 std::vector<std::string> FamilyNames(const FcPattern* font) {
   std::vector<std::string> names;
   for (int n = 0;; ++n) {
@@ -306,7 +312,11 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
       FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, em) &&
       FcPatternAddDouble(pattern.get(), FC_DPI, TFont::PixelsPerInch) &&
       FcPatternAddDouble(pattern.get(), FC_SIZE, em * 72.0 / TFont::PixelsPerInch);
-  if (!built || !FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) throw std::bad_alloc();
+  // fontconfig ranks the file above every other property.
+  const auto added = AddedFiles().find(Lower(font.Name));
+  const bool pinned = added == AddedFiles().end() ||
+                      FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(added->second.c_str()));
+  if (!built || !pinned || !FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) throw std::bad_alloc();
   FcDefaultSubstitute(pattern.get());
 
   ResolvedFace resolved;
@@ -332,5 +342,6 @@ std::string FontCatalog::AddFontFile(const std::string& path) {
   if (names.empty()) throw EFontError("\"" + path + "\" names no font family");
   if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)
     throw EFontError("\"" + path + "\" could not be added to the installed fonts");
+  AddedFiles()[Lower(names.front())] = path;
   return names.front();
 }

@@ -45,6 +45,8 @@ public:
   // Throws EFontError when nothing usable matches.
   [[nodiscard]] static ResolvedFace Resolve(const TFont& font);
   // Makes a face file known by its family name for the rest of the process and
-  // returns that name. Throws EFontError when the file holds no renderable face.
+  // returns that name; Resolve then takes that file for the family, ahead of
+  // any installed face of the same name. Throws EFontError when the file holds
+  // no renderable face.
   [[nodiscard]] static std::string AddFontFile(const std::string& path);
 };
