@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vcl/Graphics.h"
+
+#include <string>
+
+// The character a code stands for in a charset, as UTF-8 for labels and
+// comments; empty where it would print as nothing or upset a C comment
+// (controls, combining marks, bidirectional controls, symbol fonts).
+[[nodiscard]] std::string PrintableCharacter(TFontCharset charset, int code);
+
+// "0x41 'A'", or "0x07" when the character is not printable.
+[[nodiscard]] std::string CodeLabel(TFontCharset charset, int code);

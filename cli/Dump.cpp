@@ -1,0 +1,287 @@
+#include "cli/Dump.h"
+
+#include "cli/CSource.h"
+#include "cli/Preview.h"
+#include "cli/TextArt.h"
+#include "glyphs/Capture.h"
+#include "glyphs/FontFile.h"
+#include "glyphs/Glyphs.h"
+#include "vcl/FontCatalog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+class DumpFailure : public std::runtime_error {
+public:
+  DumpFailure(int status, const std::string& message) : std::runtime_error(message), Status(status) {}
+  int Status;
+};
+
+[[noreturn]] void UsageError(const std::string& message) { throw DumpFailure(ExitUsage, message); }
+[[noreturn]] void Failure(const std::string& message) { throw DumpFailure(ExitFailure, message); }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+std::string CodeText(int code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A name with a slash is a path; so is a bare name that is no installed family
+// but an existing file.
+std::string ChooseFamily(const std::string& requested) {
+  const bool installed = requested.find('/') == std::string::npos && FontCatalog::IsInstalled(requested);
+  if (installed) return requested;
+  if (requested.find('/') != std::string::npos || IsRegularFile(requested)) {
+    if (!IsRegularFile(requested)) Failure("cannot open font file " + Quoted(requested));
+    try {
+      return FontCatalog::AddFontFile(requested);
+    } catch (const EFontError& error) {
+      Failure("cannot use font file " + Quoted(requested) + ": " + error.what());
+    }
+  }
+  // The start-up font is accepted by name too: it resolves as the window's does.
+  if (Lower(requested) == Lower(TFont().Name)) return TFont().Name;
+  std::string message = "font " + Quoted(requested) + " is not installed";
+  const std::vector<std::string> closest = FontCatalog::ClosestNames(requested, 3);
+  for (std::size_t i = 0; i < closest.size(); ++i) {
+    message += (i == 0 ? "; closest: " : ", ") + closest[i];
+  }
+  UsageError(message);
+}
+
+TFont ChooseFont(const DumpOptions& options) {
+  TFont font;
+  if (!options.Font.empty()) font.Name = ChooseFamily(options.Font);
+  font.SetSize(options.PointSize);
+  font.Style = options.Style;
+  font.Charset = options.Charset;
+  return font;
+}
+
+FontImage CaptureImage(const TFont& font) {
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  const std::string cell = CellText(outcome.CellWidth, outcome.CellHeight);
+  switch (outcome.Status) {
+    case CaptureStatus::Captured: break;
+    case CaptureStatus::CellTooTall:
+      Failure("the font is too tall to dump: its cell " + cell + " is taller than " +
+              std::to_string(SurfaceSize) + " pixels");
+    case CaptureStatus::CellTooWide:
+      Failure("the font is too wide to dump: its cell " + cell + " is wider than " +
+              std::to_string(SurfaceSize) + " pixels");
+    case CaptureStatus::ScratchOutOfMemory:
+      Failure("out of memory");
+    case CaptureStatus::GlyphOutOfMemory:
+      ClearGlyphs();
+      Failure("out of memory at code " + CodeText(outcome.FailedCode));
+    case CaptureStatus::FontUnavailable:
+      ClearGlyphs();
+      Failure("cannot load the font: " + outcome.Detail);
+  }
+
+  FontImage image;
+  image.CellWidth = outcome.CellWidth;
+  image.CellHeight = outcome.CellHeight;
+  const std::size_t glyphBytes = static_cast<std::size_t>(image.CellWidth) * image.CellHeight;
+  image.Pixels.resize(glyphBytes * GlyphCount);
+  for (int code = 0; code < GlyphCount; ++code) {
+    std::memcpy(image.Pixels.data() + code * glyphBytes, Glyphs[code].Data, glyphBytes);
+  }
+  return image;
+}
+
+// What cells a file of this size could hold, as a hint after a mismatch.
+std::string FittingCells(std::size_t size) {
+  std::string cells;
+  for (int width = 8; width <= SurfaceSize; width += 8) {
+    for (int height = 1; height <= SurfaceSize; ++height) {
+      if (static_cast<std::size_t>(32) * width * height != size) continue;
+      cells += (cells.empty() ? "" : ", ") + CellText(width, height);
+    }
+  }
+  return cells;
+}
+
+FontImage ReadImage(const DumpOptions& options) {
+  FontImage image;
+  const ReadOutcome outcome = ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image);
+  const std::string file = Quoted(options.ViewFile);
+  switch (outcome.Status) {
+    case ReadStatus::Read: break;
+    case ReadStatus::BadCellSize:
+      UsageError("bad cell " + CellText(options.CellWidth, options.CellHeight));
+    case ReadStatus::WrongSize: {
+      std::string message = file + " holds " + std::to_string(outcome.ActualSize) + " bytes, but a " +
+                            CellText(options.CellWidth, options.CellHeight) + " cell needs " +
+                            std::to_string(outcome.ExpectedSize) + " (32 x W x C)";
+      const std::string fitting = FittingCells(outcome.ActualSize);
+      message += fitting.empty() ? "; no cell up to 72x72 fits" : "; cells that fit: " + fitting;
+      UsageError(message);
+    }
+    case ReadStatus::CouldNotOpen: Failure("cannot open " + file);
+    case ReadStatus::CouldNotRead: Failure("cannot read " + file);
+  }
+  return image;
+}
+
+void SaveFile(const std::string& path, SaveStatus status) {
+  switch (status) {
+    case SaveStatus::Saved: return;
+    case SaveStatus::CouldNotOpen: Failure("cannot open " + Quoted(path) + " for writing");
+    case SaveStatus::CouldNotWrite: Failure("cannot write " + Quoted(path));
+  }
+}
+
+struct Rendering {
+  std::vector<std::uint8_t> FontFile;  // the headerless file, or the C source
+  std::vector<std::uint8_t> Png;
+};
+
+std::string InfoText(const DumpOptions& options, const TFont& font, const ResolvedFace& face,
+                     const FontImage& image) {
+  std::string style = StyleText(options.Style);
+  if (face.SyntheticBold) style += ", synthetic bold";
+  if (face.SyntheticOblique) style += ", synthetic oblique";
+  const std::size_t fileSize = static_cast<std::size_t>(32) * image.CellWidth * image.CellHeight;
+  return "face file:  " + face.File + "\n" +
+         "face:       " + face.Family + " " + face.StyleName + "\n" +
+         "style:      " + style + "\n" +
+         "script:     " + options.ScriptKey + "\n" +
+         "size:       " + std::to_string(font.Size()) + " pt\n" +
+         "pixel size: " + std::to_string(face.PixelSize) + "\n" +
+         "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n" +
+         "file size:  " + std::to_string(fileSize) + " bytes\n";
+}
+
+void WriteOut(Console& console, std::span<const std::uint8_t> bytes) {
+  console.Out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int Run(const DumpOptions& options, Console& console) {
+  switch (options.Mode) {
+    case RunMode::Help: console.Out << UsageText(); return ExitSuccess;
+    case RunMode::Version: console.Out << ProgramName << ' ' << ProgramVersion << '\n'; return ExitSuccess;
+    case RunMode::ListFonts:
+      for (const FontFamilyInfo& family : FontCatalog::Families()) console.Out << family.Family << '\n';
+      return ExitSuccess;
+    case RunMode::Dump:
+    case RunMode::View: break;
+  }
+
+  const bool dump = options.Mode == RunMode::Dump;
+  TFont font;
+  if (dump) font = ChooseFont(options);
+  const bool binaryToTerminal =
+      options.Output == "-" && options.Format == OutputFormat::Binary && console.OutIsTerminal;
+  if (binaryToTerminal) UsageError("refusing to write binary font data to a terminal; use -o FILE or redirect");
+
+  const FontImage image = dump ? CaptureImage(font) : ReadImage(options);
+
+  // Everything is rendered before anything is written, so a failure leaves no file behind.
+  ResolvedFace face;
+  if (dump && (options.Info || options.Format == OutputFormat::CSource)) {
+    try {
+      face = FontCatalog::Resolve(font);
+    } catch (const EFontError& error) {
+      Failure(std::string("cannot load the font: ") + error.what());
+    }
+  }
+  Rendering rendering;
+  if (!options.Output.empty()) {
+    if (options.Format == OutputFormat::CSource) {
+      CSourceHeader header{face.Family + " " + face.StyleName, font.Size(), face.PixelSize,
+                           StyleText(options.Style), options.ScriptKey, options.Charset,
+                           image.CellWidth, image.CellHeight};
+      const std::string name = options.ArrayName.empty()
+                                   ? DefaultArrayName(face.Family, options.Style, image.CellWidth, image.CellHeight)
+                                   : options.ArrayName;
+      const std::string source = FormatCSource(name, header, EncodeFontFile(Glyphs));
+      rendering.FontFile.assign(source.begin(), source.end());
+    } else if (options.Output == "-") {
+      rendering.FontFile = EncodeFontFile(Glyphs);
+    }
+  }
+  if (!options.Preview.empty()) {
+    std::string error;
+    if (!EncodePreview(image, options.Codes, options.Scale, rendering.Png, error)) {
+      Failure("cannot make the preview: " + error);
+    }
+  }
+
+  if (!options.Output.empty() && options.Output != "-") {
+    SaveFile(options.Output, options.Format == OutputFormat::Binary
+                                 ? WriteFontFile(options.Output, Glyphs)
+                                 : WriteFileSafely(options.Output, rendering.FontFile));
+  }
+  if (!options.Preview.empty()) SaveFile(options.Preview, WriteFileSafely(options.Preview, rendering.Png));
+
+  if (options.Output == "-") WriteOut(console, rendering.FontFile);
+  if (options.Info) console.Out << InfoText(options, font, face, image);
+  if (options.Show) WriteTextArt(console.Out, image, options.Codes, options.Charset);
+  ClearGlyphs();
+  return ExitSuccess;
+}
+
+}  // namespace
+
+int RunTarnbyDump(const DumpOptions& options, Console& console) {
+  int status = ExitSuccess;
+  std::string message;
+  try {
+    status = Run(options, console);
+  } catch (const DumpFailure& failure) {
+    status = failure.Status;
+    message = failure.what();
+  } catch (const EFontError& error) {
+    status = ExitFailure;
+    message = std::string("font unavailable: ") + error.what();
+  } catch (const std::bad_alloc&) {
+    status = ExitFailure;
+    message = "out of memory";
+  }
+  if (status == ExitSuccess) {
+    console.Out.flush();
+    if (!console.Out) {
+      status = ExitFailure;
+      message = "cannot write standard output";
+    }
+  }
+  if (status != ExitSuccess) {
+    ClearGlyphs();
+    console.Err << ProgramName << ": " << message << '\n';
+  }
+  return status;
+}
+
+int TarnbyDumpMain(std::span<const std::string_view> args, Console& console) {
+  const ParseOutcome parsed = ParseOptions(args);
+  if (!parsed.Ok()) {
+    console.Err << ProgramName << ": " << parsed.Error << " (see --help)\n";
+    return ExitUsage;
+  }
+  return RunTarnbyDump(parsed.Options, console);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "vcl/Graphics.h"
+
+#include <bitset>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The command line of tarnby-dump, parsed into one description of the run.
+
+inline constexpr char ProgramName[] = "tarnby-dump";
+inline constexpr char ProgramVersion[] = "0.90";
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;  // a capture or a write failed
+inline constexpr int ExitUsage = 2;    // the command line asks for something impossible
+
+inline constexpr int MinPointSize = 6;
+inline constexpr int MaxPointSize = 48;
+inline constexpr int DefaultPointSize = 8;
+inline constexpr int MaxPreviewScale = 16;
+inline constexpr int DefaultPreviewScale = 2;
+inline constexpr int MaxCellSide = 1024;
+
+enum class RunMode {
+  Dump,       // capture a font, then write what was asked
+  View,       // read a font file back
+  ListFonts,
+  Help,
+  Version,
+};
+
+enum class OutputFormat { Binary, CSource };
+
+using CodeSet = std::bitset<256>;
+
+struct DumpOptions {
+  RunMode Mode = RunMode::Dump;
+
+  std::string Font;  // a family name or a font file; empty for the start-up font
+  int PointSize = DefaultPointSize;
+  TFontStyles Style;
+  TFontCharset Charset = DEFAULT_CHARSET;
+  std::string ScriptKey = "western";
+
+  std::string Output;  // the font file; "-" is standard output, empty for none
+  OutputFormat Format = OutputFormat::Binary;
+  std::string ArrayName;  // empty: derived from the face and the cell
+
+  std::string Preview;  // PNG path, empty for none
+  int Scale = DefaultPreviewScale;
+  bool Show = false;
+  CodeSet Codes = CodeSet().set();
+  bool Info = false;
+
+  std::string ViewFile;
+  int CellWidth = 0;
+  int CellHeight = 0;
+};
+
+struct ParseOutcome {
+  DumpOptions Options;
+  std::string Error;  // one line, empty when the command line is usable
+
+  [[nodiscard]] bool Ok() const { return Error.empty(); }
+};
+
+// Parses the arguments after the program name, GNU style: long options may be
+// abbreviated to a unique prefix and take "--opt=value" or "--opt value";
+// short options take "-sVALUE" or "-s VALUE"; "--" ends the options.
+[[nodiscard]] ParseOutcome ParseOptions(std::span<const std::string_view> args);
+
+// "65", "0x41-0x5A", "0x30-0x39,0x41": codes 0..255, decimal or 0x hex.
+[[nodiscard]] bool ParseCodes(std::string_view text, CodeSet& codes);
+// "16x16": W a positive multiple of 8, H positive, both at most MaxCellSide.
+[[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);
+
+[[nodiscard]] std::string UsageText();
+
+// "regular", or the chosen styles in option order: "bold italic underline strikeout".
+[[nodiscard]] std::string StyleText(TFontStyles style);

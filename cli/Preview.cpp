@@ -1,0 +1,112 @@
+#include "cli/Preview.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+enum PaletteIndex : std::uint8_t { Background, Ink, Grid, Omitted };
+
+struct PngSink {
+  std::vector<std::uint8_t>* Bytes = nullptr;
+  char Error[160] = {};
+};
+
+void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  bool outOfMemory = false;
+  try {
+    sink->Bytes->insert(sink->Bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  // Leave the handler before jumping out through libpng.
+  if (outOfMemory) png_error(png, "out of memory");
+}
+
+void FlushSink(png_structp) {}
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->Error, sizeof sink->Error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// Only trivially destructible locals live here: libpng leaves by longjmp.
+bool WriteSheet(png_structp png, png_infop info, const FontImage& image, const CodeSet& codes, int scale,
+                std::vector<std::uint8_t>& row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+
+  const int cellWidth = image.CellWidth * scale + 1;
+  const int cellHeight = image.CellHeight * scale + 1;
+  const int width = 16 * cellWidth + 1;
+  const int height = 16 * cellHeight + 1;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[4];
+  const std::uint8_t* colours[4] = {PreviewBackground, PreviewInk, PreviewGrid, PreviewOmitted};
+  for (int i = 0; i < 4; ++i) palette[i] = {colours[i][0], colours[i][1], colours[i][2]};
+  png_set_PLTE(png, info, palette, 4);
+  png_write_info(png, info);
+
+  for (int y = 0; y < height; ++y) {
+    const int sheetRow = y / cellHeight;
+    const int inCell = y % cellHeight;
+    if (inCell == 0) {
+      for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = Grid;
+    } else {
+      const int glyphRow = (inCell - 1) / scale;
+      for (int x = 0; x < width; ++x) {
+        const int inCellX = x % cellWidth;
+        std::uint8_t value = Grid;
+        if (inCellX != 0) {
+          const int code = sheetRow * 16 + x / cellWidth;
+          if (!codes.test(static_cast<std::size_t>(code))) {
+            value = Omitted;
+          } else {
+            const int glyphColumn = (inCellX - 1) / scale;
+            value = image.Glyph(code)[glyphRow * image.CellWidth + glyphColumn] != 0 ? Ink : Background;
+          }
+        }
+        row[static_cast<std::size_t>(x)] = value;
+      }
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePreview(const FontImage& image, const CodeSet& codes, int scale, std::vector<std::uint8_t>& png,
+                   std::string& error) {
+  png.clear();
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(16 * (image.CellWidth * scale + 1) + 1));
+  PngSink sink;
+  sink.Bytes = &png;
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+  if (writer == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(writer);
+  if (info == nullptr) {
+    png_destroy_write_struct(&writer, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  png_set_write_fn(writer, &sink, WriteToSink, FlushSink);
+  const bool written = WriteSheet(writer, info, image, codes, scale, row);
+  png_destroy_write_struct(&writer, &info);
+  if (!written) {
+    error = sink.Error[0] != '\0' ? sink.Error : "could not encode the preview";
+    png.clear();
+  }
+  return written;
+}

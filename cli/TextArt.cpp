@@ -1,0 +1,20 @@
+#include "cli/TextArt.h"
+
+#include "cli/Characters.h"
+
+#include <string>
+
+void WriteTextArt(std::ostream& out, const FontImage& image, const CodeSet& codes,
+                  TFontCharset charset) {
+  std::string row(static_cast<std::size_t>(image.CellWidth), '.');
+  for (int code = 0; code < GlyphCount; ++code) {
+    if (!codes.test(static_cast<std::size_t>(code))) continue;
+    out << CodeLabel(charset, code) << '\n';
+    const std::uint8_t* pixel = image.Glyph(code);
+    for (int y = 0; y < image.CellHeight; ++y) {
+      for (char& c : row) c = *pixel++ != 0 ? '#' : '.';
+      out << row << '\n';
+    }
+    out << '\n';
+  }
+}

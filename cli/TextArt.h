@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/Options.h"
+#include "glyphs/FontFile.h"
+
+#include <ostream>
+
+// Each chosen glyph as a label line ("0x41 'A'"), then one line per row with
+// '#' for ink and '.' for background, then an empty line.
+void WriteTextArt(std::ostream& out, const FontImage& image, const CodeSet& codes,
+                  TFontCharset charset);

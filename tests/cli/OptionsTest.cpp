@@ -1,0 +1,265 @@
+#include "cli/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+ParseOutcome Parse(const std::vector<std::string_view>& args) { return ParseOptions(args); }
+
+struct AcceptedCase {
+  const char* Name;
+  std::vector<std::string_view> Args;
+  std::function<void(const DumpOptions&)> Check;
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.Name; }
+
+class AcceptedCommandLine : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedCommandLine, GivesTheRunItAsksFor) {
+  const ParseOutcome outcome = Parse(GetParam().Args);
+  ASSERT_TRUE(outcome.Ok()) << outcome.Error;
+  GetParam().Check(outcome.Options);
+}
+
+CodeSet Codes(std::initializer_list<int> codes) {
+  CodeSet set;
+  for (int c : codes) set.set(static_cast<std::size_t>(c));
+  return set;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AcceptedCommandLine,
+    testing::Values(
+        AcceptedCase{"NothingWritesTheStartupFontToStandardOutput", {},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Mode, RunMode::Dump);
+                       EXPECT_EQ(o.Font, "");
+                       EXPECT_EQ(o.PointSize, 8);
+                       EXPECT_TRUE(o.Style.Empty());
+                       EXPECT_EQ(o.Charset, DEFAULT_CHARSET);
+                       EXPECT_EQ(o.Output, "-");
+                       EXPECT_EQ(o.Format, OutputFormat::Binary);
+                       EXPECT_TRUE(o.Codes.all());
+                     }},
+        AcceptedCase{"ShortOptionsTakeTheNextArgument", {"-f", "DejaVu Sans", "-s", "12", "-o", "out.bin"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Font, "DejaVu Sans");
+                       EXPECT_EQ(o.PointSize, 12);
+                       EXPECT_EQ(o.Output, "out.bin");
+                     }},
+        AcceptedCase{"ShortOptionsTakeAnAttachedValue", {"-fTerminus", "-s16", "-oout.bin"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Font, "Terminus");
+                       EXPECT_EQ(o.PointSize, 16);
+                       EXPECT_EQ(o.Output, "out.bin");
+                     }},
+        AcceptedCase{"LongOptionsTakeAnEqualsValue", {"--font=Liberation Mono", "--size=48", "--output=-"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Font, "Liberation Mono");
+                       EXPECT_EQ(o.PointSize, 48);
+                       EXPECT_EQ(o.Output, "-");
+                     }},
+        AcceptedCase{"UniquePrefixNamesTheOption", {"--scr", "greek", "--out", "x", "--forma", "c"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Charset, GREEK_CHARSET);
+                       EXPECT_EQ(o.Output, "x");
+                       EXPECT_EQ(o.Format, OutputFormat::CSource);
+                     }},
+        AcceptedCase{"SmallestSize", {"-s", "6"}, [](const DumpOptions& o) { EXPECT_EQ(o.PointSize, 6); }},
+        AcceptedCase{"EffectsAddUp", {"--bold", "--italic", "--underline", "--strikeout"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Style, (TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut}));
+                       EXPECT_EQ(StyleText(o.Style), "bold italic underline strikeout");
+                     }},
+        AcceptedCase{"ScriptNamesItsCharset", {"--script", "cyrillic"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Charset, RUSSIAN_CHARSET);
+                       EXPECT_EQ(o.ScriptKey, "cyrillic");
+                     }},
+        AcceptedCase{"OemScript", {"--script=oem"}, [](const DumpOptions& o) { EXPECT_EQ(o.Charset, OEM_CHARSET); }},
+        AcceptedCase{"CSourceWithName", {"--format", "c", "--name", "font_8x16", "-o", "f.c"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Format, OutputFormat::CSource);
+                       EXPECT_EQ(o.ArrayName, "font_8x16");
+                     }},
+        AcceptedCase{"ShowAloneWritesNoFontFile", {"--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_TRUE(o.Show);
+                       EXPECT_EQ(o.Output, "");
+                     }},
+        AcceptedCase{"PreviewAloneWritesNoFontFile", {"--preview", "p.png", "--scale", "4"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Preview, "p.png");
+                       EXPECT_EQ(o.Scale, 4);
+                       EXPECT_EQ(o.Output, "");
+                     }},
+        AcceptedCase{"InfoAloneWritesNoFontFile", {"--info"},
+                     [](const DumpOptions& o) {
+                       EXPECT_TRUE(o.Info);
+                       EXPECT_EQ(o.Output, "");
+                     }},
+        AcceptedCase{"CodesReplaceTheDefaultAndAddUp", {"--show", "--codes", "0x41-0x43", "--codes", "97,0x30"},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.Codes, Codes({0x41, 0x42, 0x43, 97, 0x30})); }},
+        AcceptedCase{"ViewWithCell", {"--view", "f.bin", "--cell", "8x16", "--show", "--script", "cyrillic"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Mode, RunMode::View);
+                       EXPECT_EQ(o.ViewFile, "f.bin");
+                       EXPECT_EQ(o.CellWidth, 8);
+                       EXPECT_EQ(o.CellHeight, 16);
+                       EXPECT_EQ(o.Output, "");
+                     }},
+        AcceptedCase{"DoubleDashEndsOptionsWithNothingAfter", {"--show", "--"},
+                     [](const DumpOptions& o) { EXPECT_TRUE(o.Show); }},
+        AcceptedCase{"ListFonts", {"--list-fonts"}, [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::ListFonts); }},
+        AcceptedCase{"HelpWinsOverWhatFollows", {"--help", "--bogus", "-s", "99"},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Help); }},
+        AcceptedCase{"ShortHelp", {"-h"}, [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Help); }},
+        AcceptedCase{"Version", {"--version"}, [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Version); }}),
+    [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.Name); });
+
+struct RejectedCase {
+  const char* Name;
+  std::vector<std::string_view> Args;
+  const char* Message;
+};
+
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.Name; }
+
+class RejectedCommandLine : public testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedCommandLine, SaysWhatIsWrongInOneLine) {
+  const ParseOutcome outcome = Parse(GetParam().Args);
+  ASSERT_FALSE(outcome.Ok());
+  EXPECT_EQ(outcome.Error, GetParam().Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RejectedCommandLine,
+    testing::Values(
+        RejectedCase{"UnknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
+        RejectedCase{"UnknownShortOption", {"-x"}, "unknown option '-x'"},
+        RejectedCase{"AmbiguousPrefix", {"--s", "8"}, "ambiguous option '--s'"},
+        RejectedCase{"StrayArgument", {"font.bin"}, "unexpected argument 'font.bin'"},
+        RejectedCase{"ArgumentAfterDoubleDash", {"--", "--show"}, "unexpected argument '--show'"},
+        RejectedCase{"MissingValue", {"--size"}, "option --size needs a value"},
+        RejectedCase{"MissingShortValue", {"-o"}, "option -o needs a value"},
+        RejectedCase{"ValueOnAFlag", {"--bold=yes"}, "option --bold takes no value"},
+        RejectedCase{"SizeBelowRange", {"-s", "5"}, "size '5' is not a whole number of points from 6 to 48"},
+        RejectedCase{"SizeAboveRange", {"-s", "49"}, "size '49' is not a whole number of points from 6 to 48"},
+        RejectedCase{"SizeNotWhole", {"-s", "8.5"}, "size '8.5' is not a whole number of points from 6 to 48"},
+        RejectedCase{"EmptyFont", {"--font="}, "the font name is empty"},
+        RejectedCase{"UnknownScript", {"--script", "klingon"},
+                     "unknown script 'klingon' (use one of: western, central-european, cyrillic, greek, "
+                     "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, symbol)"},
+        RejectedCase{"UnknownFormat", {"--format", "hex"}, "unknown format 'hex' (use bin or c)"},
+        RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
+                     "array name '8x16' is not a C identifier"},
+        RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c"},
+        RejectedCase{"ScaleOutOfRange", {"--preview", "p.png", "--scale", "0"},
+                     "scale '0' is not a whole number from 1 to 16"},
+        RejectedCase{"ScaleWithoutPreview", {"--scale", "2"}, "--scale needs --preview"},
+        RejectedCase{"CodesWithoutShowOrPreview", {"--codes", "65"}, "--codes needs --show or --preview"},
+        RejectedCase{"CodesBackwards", {"--show", "--codes", "0x5A-0x41"},
+                     "bad code range '0x5A-0x41' (examples: 65, 0x41-0x5A, 0x30-0x39,0x41)"},
+        RejectedCase{"ShowAndFontFileOnStandardOutput", {"--show", "-o", "-"},
+                     "--show and the font file cannot both go to standard output"},
+        RejectedCase{"InfoAndFontFileOnStandardOutput", {"--info", "-o", "-"},
+                     "--info and the font file cannot both go to standard output"},
+        RejectedCase{"CellWidthNotAMultipleOfEight", {"--view", "f", "--cell", "15x16", "--show"},
+                     "bad cell '15x16' (WxH, W a positive multiple of 8, H positive, for example 16x16)"},
+        RejectedCase{"CellWithoutHeight", {"--view", "f", "--cell", "16", "--show"},
+                     "bad cell '16' (WxH, W a positive multiple of 8, H positive, for example 16x16)"},
+        RejectedCase{"ViewWithoutCell", {"--view", "f", "--show"}, "--view needs --cell WxH"},
+        RejectedCase{"CellWithoutView", {"--cell", "8x16"}, "--cell needs --view"},
+        RejectedCase{"ViewWithoutShowOrPreview", {"--view", "f", "--cell", "8x16"},
+                     "--view needs --show or --preview"},
+        RejectedCase{"ViewWithAFontChoice", {"--view", "f", "--cell", "8x16", "--show", "--bold"},
+                     "--view cannot be combined with --bold"},
+        RejectedCase{"ViewWithAnOutput", {"--view", "f", "--cell", "8x16", "--show", "-o", "x"},
+                     "--view cannot be combined with --output"},
+        RejectedCase{"ListFontsWithMore", {"--list-fonts", "-s", "8"}, "--list-fonts takes no other options"},
+        RejectedCase{"ErrorBeforeHelpWins", {"--bogus", "--help"}, "unknown option '--bogus'"}),
+    [](const testing::TestParamInfo<RejectedCase>& info) { return std::string(info.param.Name); });
+
+struct CodesCase {
+  const char* Name;
+  const char* Text;
+  bool Valid;
+  std::vector<int> Codes;
+};
+
+void PrintTo(const CodesCase& c, std::ostream* os) { *os << c.Name; }
+
+class CodeRange : public testing::TestWithParam<CodesCase> {};
+
+TEST_P(CodeRange, ChoosesTheCodesItNames) {
+  CodeSet codes;
+  ASSERT_EQ(ParseCodes(GetParam().Text, codes), GetParam().Valid);
+  CodeSet expected;
+  for (int c : GetParam().Codes) expected.set(static_cast<std::size_t>(c));
+  EXPECT_EQ(codes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CodeRange,
+    testing::Values(CodesCase{"Decimal", "65", true, {65}},
+                    CodesCase{"Hex", "0x41", true, {65}},
+                    CodesCase{"UpperHexPrefix", "0X7f", true, {127}},
+                    CodesCase{"Range", "0x41-0x44", true, {65, 66, 67, 68}},
+                    CodesCase{"List", "0x30-0x31,65,0xFF", true, {48, 49, 65, 255}},
+                    CodesCase{"PastTheTable", "0x100", false, {}},
+                    CodesCase{"RangePastTheTable", "250-256", false, {}},
+                    CodesCase{"Empty", "", false, {}},
+                    CodesCase{"EmptyItem", "65,", false, {}},
+                    CodesCase{"Negative", "-1", false, {}},
+                    CodesCase{"Letters", "A", false, {}},
+                    CodesCase{"HexPrefixAlone", "0x", false, {}}),
+    [](const testing::TestParamInfo<CodesCase>& info) { return std::string(info.param.Name); });
+
+TEST(CodeRange, WholeTableSetsEveryCode) {
+  CodeSet codes;
+  ASSERT_TRUE(ParseCodes("0-255", codes));
+  EXPECT_TRUE(codes.all());
+}
+
+struct CellCase {
+  const char* Name;
+  const char* Text;
+  bool Valid;
+  int Width;
+  int Height;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.Name; }
+
+class CellSize : public testing::TestWithParam<CellCase> {};
+
+TEST_P(CellSize, TakesAWidthInWholeBytesAndAHeight) {
+  int width = -1;
+  int height = -1;
+  ASSERT_EQ(ParseCell(GetParam().Text, width, height), GetParam().Valid);
+  if (GetParam().Valid) {
+    EXPECT_EQ(width, GetParam().Width);
+    EXPECT_EQ(height, GetParam().Height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CellSize,
+                         testing::Values(CellCase{"ConsoleCell", "8x16", true, 8, 16},
+                                         CellCase{"OddHeight", "24x13", true, 24, 13},
+                                         CellCase{"Largest", "1024x1024", true, 1024, 1024},
+                                         CellCase{"ZeroWidth", "0x16", false, 0, 0},
+                                         CellCase{"WidthNotWholeBytes", "12x16", false, 0, 0},
+                                         CellCase{"ZeroHeight", "8x0", false, 0, 0},
+                                         CellCase{"TooLarge", "1032x8", false, 0, 0},
+                                         CellCase{"CapitalX", "8X16", false, 0, 0},
+                                         CellCase{"Trailing", "8x16x", false, 0, 0},
+                                         CellCase{"Negative", "8x-16", false, 0, 0}),
+                         [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "PngImage.h"
+#include "cli/CSource.h"
+#include "cli/Characters.h"
+#include "cli/Preview.h"
+#include "cli/TextArt.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A cell of W x C where code c has ink in column c % W of row c % C, and code
+// 0x41 also in its whole last column: every glyph differs from its neighbours.
+FontImage PatternImage(int width, int height) {
+  FontImage image;
+  image.CellWidth = width;
+  image.CellHeight = height;
+  image.Pixels.assign(static_cast<std::size_t>(256) * width * height, 0);
+  for (int code = 0; code < 256; ++code) {
+    std::uint8_t* glyph = image.Pixels.data() + static_cast<std::size_t>(code) * width * height;
+    glyph[(code % height) * width + code % width] = 1;
+    if (code == 0x41) {
+      for (int y = 0; y < height; ++y) glyph[y * width + width - 1] = 1;
+    }
+  }
+  return image;
+}
+
+using Rgb = std::array<std::uint8_t, 3>;
+Rgb Colour(const std::uint8_t (&c)[3]) { return {c[0], c[1], c[2]}; }
+
+TEST(Preview, SheetHasGridCellsAndInkWherePixelsAre) {
+  const FontImage image = PatternImage(16, 8);
+  const int scale = 3;
+  CodeSet codes;
+  for (int c = 0x30; c <= 0x5A; ++c) codes.set(static_cast<std::size_t>(c));
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodePreview(image, codes, scale, png, error)) << error;
+
+  PngImage sheet;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), sheet), "");
+  const int cellW = 16 * scale + 1;
+  const int cellH = 8 * scale + 1;
+  ASSERT_EQ(sheet.Width, 16 * cellW + 1);
+  ASSERT_EQ(sheet.Height, 16 * cellH + 1);
+
+  int mismatches = 0;
+  for (int y = 0; y < sheet.Height && mismatches < 5; ++y) {
+    for (int x = 0; x < sheet.Width && mismatches < 5; ++x) {
+      Rgb expected;
+      if (x % cellW == 0 || y % cellH == 0) {
+        expected = Colour(PreviewGrid);
+      } else {
+        const int code = (y / cellH) * 16 + x / cellW;
+        const int gx = (x % cellW - 1) / scale;
+        const int gy = (y % cellH - 1) / scale;
+        if (!codes.test(static_cast<std::size_t>(code))) {
+          expected = Colour(PreviewOmitted);
+        } else {
+          expected = image.Glyph(code)[gy * 16 + gx] != 0 ? Colour(PreviewInk) : Colour(PreviewBackground);
+        }
+      }
+      if (sheet.At(x, y) != expected) {
+        ++mismatches;
+        ADD_FAILURE() << "sheet pixel (" << x << ", " << y << ") is not what the glyphs give";
+      }
+    }
+  }
+}
+
+TEST(Preview, ScaleOneKeepsGlyphPixelsOneToOne) {
+  const FontImage image = PatternImage(8, 16);
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodePreview(image, CodeSet().set(), 1, png, error)) << error;
+  PngImage sheet;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), sheet), "");
+  EXPECT_EQ(sheet.Width, 16 * 8 + 17);
+  EXPECT_EQ(sheet.Height, 16 * 16 + 17);
+  // Code 0x41 sits in row 4, column 1; its last column is all ink.
+  const int left = 1 * 9 + 1;
+  const int top = 4 * 17 + 1;
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(sheet.At(left + 7, top + y), Colour(PreviewInk)) << "row " << y;
+  EXPECT_EQ(sheet.At(left + 6, top + 5), Colour(PreviewBackground));
+}
+
+TEST(TextArt, ShowsLabelThenRowsOfInkAndBackground) {
+  FontImage image = PatternImage(8, 2);
+  std::ostringstream out;
+  CodeSet codes;
+  codes.set(0x41).set(0x07);
+  WriteTextArt(out, image, codes, DEFAULT_CHARSET);
+  EXPECT_EQ(out.str(),
+            "0x07\n"
+            "........\n"
+            ".......#\n"
+            "\n"
+            "0x41 'A'\n"
+            ".......#\n"
+            ".#.....#\n"
+            "\n");
+}
+
+// The hex bytes of a C initialiser, comments skipped.
+std::vector<std::uint8_t> ArrayBytes(const std::string& source) {
+  std::vector<std::uint8_t> bytes;
+  std::size_t i = source.find('{');
+  while (i < source.size()) {
+    if (source.compare(i, 2, "/*") == 0) {
+      i = source.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i += 2;
+    } else if (source.compare(i, 2, "0x") == 0) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(source.substr(i + 2, 2), nullptr, 16)));
+      i += 4;
+    } else {
+      ++i;
+    }
+  }
+  return bytes;
+}
+
+TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
+  std::vector<std::uint8_t> file(32 * 16 * 8);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+  const CSourceHeader header{"DejaVu Sans Book", 8, 11, "bold underline", "western", DEFAULT_CHARSET, 16, 8};
+  const std::string source = FormatCSource("font_16x8", header, file);
+
+  const std::string comment = source.substr(0, source.find("*/"));
+  EXPECT_NE(comment.find("DejaVu Sans Book"), std::string::npos);
+  EXPECT_NE(comment.find("8 pt, 11 px"), std::string::npos);
+  EXPECT_NE(comment.find("bold underline"), std::string::npos);
+  EXPECT_NE(comment.find("western"), std::string::npos);
+  EXPECT_NE(comment.find("16 x 8"), std::string::npos);
+  EXPECT_NE(comment.find("16 bytes"), std::string::npos);
+  EXPECT_NE(comment.find("4096 bytes in all"), std::string::npos);
+  EXPECT_NE(comment.find("c * (W/8) * C + j * C + k"), std::string::npos);
+  EXPECT_NE(comment.find("c * 16 + j * 8 + k"), std::string::npos);
+  EXPECT_NE(source.find("const unsigned char font_16x8[] = {\n"), std::string::npos);
+  EXPECT_NE(source.find("/* 0x41 'A' */"), std::string::npos);
+  EXPECT_NE(source.find("/* 0x00 */"), std::string::npos);
+  EXPECT_EQ(ArrayBytes(source), file);
+}
+
+TEST(CSource, FaceNameCannotEndTheCommentEarly) {
+  const std::vector<std::uint8_t> file(32 * 8 * 8);
+  const CSourceHeader header{"Evil */ int x; /* Face", 8, 11, "regular", "western", DEFAULT_CHARSET, 8, 8};
+  const std::string source = FormatCSource("f", header, file);
+  EXPECT_GT(source.find("*/"), source.find("int x;"));
+  EXPECT_EQ(ArrayBytes(source), file);
+}
+
+struct NameCase {
+  const char* Name;
+  const char* Family;
+  TFontStyles Style;
+  int Width;
+  int Height;
+  const char* Expected;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Name; }
+
+class DefaultArray : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DefaultArray, NameIsAnIdentifierFromFamilyStyleAndCell) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(DefaultArrayName(c.Family, c.Style, c.Width, c.Height), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CSource, DefaultArray,
+    testing::Values(NameCase{"Plain", "DejaVu Sans Mono", {}, 8, 16, "dejavu_sans_mono_8x16"},
+                    NameCase{"BoldItalic", "Terminus", {fsBold, fsItalic, fsUnderline}, 8, 16,
+                             "terminus_bold_italic_8x16"},
+                    NameCase{"Punctuation", "Foo-Bar  (Test)", {}, 24, 32, "foo_bar_test_24x32"},
+                    NameCase{"LeadingDigit", "8Bit", {}, 8, 8, "font_8bit_8x8"},
+                    NameCase{"NoLetters", "", {}, 8, 8, "font_8x8"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+
+struct LabelCase {
+  const char* Name;
+  TFontCharset Charset;
+  int Code;
+  const char* Expected;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.Name; }
+
+class Label : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(Label, NamesCodeAndPrintableCharacter) {
+  EXPECT_EQ(CodeLabel(GetParam().Charset, GetParam().Code), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Label,
+    testing::Values(LabelCase{"Letter", DEFAULT_CHARSET, 0x41, "0x41 'A'"},
+                    LabelCase{"Space", DEFAULT_CHARSET, 0x20, "0x20 ' '"},
+                    LabelCase{"ControlCode", DEFAULT_CHARSET, 0x07, "0x07"},
+                    LabelCase{"Delete", DEFAULT_CHARSET, 0x7F, "0x7F"},
+                    LabelCase{"EuroInWestern", DEFAULT_CHARSET, 0x80, "0x80 '\u20AC'"},
+                    LabelCase{"SoftHyphenIsInvisible", DEFAULT_CHARSET, 0xAD, "0xAD"},
+                    LabelCase{"CyrillicA", RUSSIAN_CHARSET, 0xC0, "0xC0 '\u0410'"},
+                    LabelCase{"OemBox", OEM_CHARSET, 0xC4, "0xC4 '\u2500'"},
+                    LabelCase{"VietnameseCombiningMark", VIETNAMESE_CHARSET, 0xCC, "0xCC"},
+                    LabelCase{"HebrewRightToLeftMark", HEBREW_CHARSET, 0xFE, "0xFE"},
+                    LabelCase{"SymbolFaceDrawsItsOwn", SYMBOL_CHARSET, 0x41, "0x41"}),
+    [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace

@@ -1,0 +1,338 @@
+#include "PngImage.h"
+#include "Subprocess.h"
+#include "glyphs/Capture.h"
+#include "glyphs/FontFile.h"
+#include "glyphs/Glyphs.h"
+#include "vcl/FontCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+// tarnby-dump run as a program, against the core called in-process.
+
+namespace {
+
+const std::string Dump = TARNBY_DUMP_PROGRAM;
+
+ProgramRun RunDump(const std::vector<std::string>& args) { return RunProgram(Dump, args); }
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The glyphs the core captures for a font, or an empty image if it fails.
+FontImage CoreImage(const TFont& font) {
+  FontImage image;
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
+  if (outcome.Status != CaptureStatus::Captured) return image;
+  const std::vector<std::uint8_t> file = EncodeFontFile(Glyphs);
+  EXPECT_EQ(DecodeFontFile(file.data(), file.size(), outcome.CellWidth, outcome.CellHeight, image).Status,
+            ReadStatus::Read);
+  return image;
+}
+
+std::vector<std::uint8_t> CoreFontFile(const TFont& font) {
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
+  return EncodeFontFile(Glyphs);
+}
+
+testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected) {
+  if (actual.size() != expected.size()) {
+    return testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      return testing::AssertionFailure() << "first difference at offset " << i << ": " << int(actual[i])
+                                         << ", expected " << int(expected[i]);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TFont Font(const char* name, int points, TFontStyles style = {}, TFontCharset charset = DEFAULT_CHARSET) {
+  TFont font;
+  font.Name = name;
+  font.SetSize(points);
+  font.Style = style;
+  font.Charset = charset;
+  return font;
+}
+
+struct SameBytesCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  TFont Expected;
+  bool ToStandardOutput = false;
+};
+
+void PrintTo(const SameBytesCase& c, std::ostream* os) { *os << c.Name; }
+
+class FontFileBytes : public testing::TestWithParam<SameBytesCase> {};
+
+TEST_P(FontFileBytes, EqualWhatTheCoreWriterGivesForTheSameFont) {
+  const SameBytesCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> args = c.Args;
+  if (!c.ToStandardOutput) {
+    args.push_back("-o");
+    args.push_back(dir.File("font.bin"));
+  }
+  const ProgramRun run = RunDump(args);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const std::string written = c.ToStandardOutput ? run.Out : ReadWholeFile(dir.File("font.bin"));
+  const std::vector<std::uint8_t> expected = CoreFontFile(c.Expected);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(SameBytes(Bytes(written), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, FontFileBytes,
+    testing::Values(
+        SameBytesCase{"DefaultFont", {}, TFont{}},
+        SameBytesCase{"DefaultFontOnStandardOutput", {}, TFont{}, true},
+        SameBytesCase{"DefaultFontNamed", {"-f", "MS Sans Serif", "-s", "8"}, TFont{}},
+        SameBytesCase{"BoldUnderline", {"-f", "DejaVu Sans", "-s", "12", "--bold", "--underline"},
+                      Font("DejaVu Sans", 12, {fsBold, fsUnderline})},
+        SameBytesCase{"ItalicStrikeOut", {"--font=Liberation Serif", "--size=10", "--italic", "--strikeout"},
+                      Font("Liberation Serif", 10, {fsItalic, fsStrikeOut})},
+        SameBytesCase{"CyrillicScript", {"-f", "DejaVu Sans Mono", "-s", "10", "--script", "cyrillic"},
+                      Font("DejaVu Sans Mono", 10, {}, RUSSIAN_CHARSET)},
+        SameBytesCase{"TerminusStrike", {"-f", "Terminus", "-s", "12"}, Font("Terminus", 12)},
+        // The bold face's file, named without --bold, is drawn as it is: neither
+        // the family's regular face nor emboldened again.
+        SameBytesCase{"FontFileByPath", {"-f", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "-s", "10"},
+                      Font("DejaVu Sans", 10, {fsBold})}),
+    [](const testing::TestParamInfo<SameBytesCase>& info) { return std::string(info.param.Name); });
+
+struct StatusCase {
+  const char* Name;
+  std::vector<std::string> Args;  // "@" stands for a fresh directory, "%program" for tarnby-dump
+  int Status;
+  const char* Message;             // part of the one line on standard error
+  const char* StandardOutputFile = nullptr;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, GoesWithOneLineOnStandardErrorAndNoFileLeft) {
+  const StatusCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> args;
+  for (std::string arg : c.Args) {
+    if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+    if (arg == "%program") arg = Dump;
+    args.push_back(arg);
+  }
+  const ProgramRun run = c.StandardOutputFile != nullptr
+                             ? RunProgram(Dump, args, StandardOutput::File, c.StandardOutputFile)
+                             : RunDump(args);
+  EXPECT_EQ(run.Status, c.Status);
+  EXPECT_TRUE(run.Err.starts_with("tarnby-dump: ")) << run.Err;
+  EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  EXPECT_TRUE(run.Err.ends_with("\n"));
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ExitStatus,
+    testing::Values(
+        StatusCase{"UnknownOption", {"--bogus"}, 2, "unknown option '--bogus'"},
+        StatusCase{"SizeOutOfRange", {"-s", "49", "-o", "@/f.bin"}, 2, "size '49' is not a whole number"},
+        StatusCase{"UnknownScript", {"--script", "klingon", "-o", "@/f.bin"}, 2, "unknown script 'klingon'"},
+        StatusCase{"FaceNotInstalled", {"-f", "DejaVu Sanz", "-o", "@/f.bin"}, 2,
+                   "font 'DejaVu Sanz' is not installed; closest: DejaVu Sans"},
+        StatusCase{"BadCell", {"--view", "@/f.bin", "--cell", "12x16", "--show"}, 2, "bad cell '12x16'"},
+        StatusCase{"TooTall", {"-f", "DejaVu Sans", "-s", "48", "-o", "@/f.bin", "--preview", "@/p.png"}, 1,
+                   "the font is too tall to dump"},
+        StatusCase{"TooWide", {"-f", "DejaVu Sans", "-s", "44", "-o", "@/f.bin", "--format", "c"}, 1,
+                   "the font is too wide to dump"},
+        StatusCase{"FullDevice", {"-o", "/dev/full"}, 1, "cannot write '/dev/full'"},
+        StatusCase{"FullDeviceForPreview", {"--preview", "/dev/full"}, 1, "cannot write '/dev/full'"},
+        StatusCase{"FullStandardOutput", {"-o", "-"}, 1, "cannot write standard output", "/dev/full"},
+        StatusCase{"MissingDirectory", {"-o", "@/missing/f.bin"}, 1, "cannot open '", nullptr},
+        StatusCase{"MissingFontFile", {"-f", "@/none.ttf", "-o", "@/f.bin"}, 1, "cannot open font file"},
+        StatusCase{"FontFileNotAFont", {"-f", "%program", "-o", "@/f.bin"}, 1, "cannot use font file"},
+        StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.Name); });
+
+TEST(FailedRun, KeepsExistingOutputFilesAsTheyWere) {
+  TempDir dir;
+  for (const char* name : {"font.bin", "font.c", "sheet.png"}) {
+    std::ofstream(dir.File(name)) << "old " << name;
+  }
+  for (const char* format : {"bin", "c"}) {
+    const std::string output = dir.File(std::string("font.") + (format == std::string("c") ? "c" : "bin"));
+    const ProgramRun run = RunDump({"-f", "DejaVu Sans", "-s", "48", "--format", format, "-o", output,
+                                    "--preview", dir.File("sheet.png")});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+  }
+  EXPECT_EQ(ReadWholeFile(dir.File("font.bin")), "old font.bin");
+  EXPECT_EQ(ReadWholeFile(dir.File("font.c")), "old font.c");
+  EXPECT_EQ(ReadWholeFile(dir.File("sheet.png")), "old sheet.png");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"font.bin", "font.c", "sheet.png"}));
+}
+
+TEST(CSourceOutput, CompilesWithTheSystemCompilerAndHoldsTheBinaryFile) {
+  TempDir dir;
+  const std::vector<std::string> font = {"-f", "DejaVu Sans Mono", "-s", "6", "--script", "oem"};
+  std::vector<std::string> args = font;
+  args.insert(args.end(), {"-o", dir.File("font.bin")});
+  ASSERT_EQ(RunDump(args).Status, 0);
+  args = font;
+  args.insert(args.end(), {"--format", "c", "-o", dir.File("font.c")});
+  const ProgramRun source = RunDump(args);
+  ASSERT_EQ(source.Status, 0) << source.Err;
+
+  const std::string text = ReadWholeFile(dir.File("font.c"));
+  std::smatch declaration;
+  ASSERT_TRUE(std::regex_search(text, declaration, std::regex(R"(const unsigned char (\w+)\[\] = \{)")));
+  const std::string name = declaration[1];
+  EXPECT_EQ(name, "dejavu_sans_mono_8x16");
+
+  std::ofstream(dir.File("main.c")) << "#include <stdio.h>\n#include \"font.c\"\n"
+                                    << "int main(void) {\n"
+                                    << "  return fwrite(" << name << ", 1, sizeof " << name << ", stdout) == sizeof "
+                                    << name << " ? 0 : 1;\n}\n";
+  const ProgramRun compiled = RunProgram(TARNBY_C_COMPILER, {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                                                             "-o", dir.File("dump"), dir.File("main.c")});
+  ASSERT_EQ(compiled.Status, 0) << compiled.Out << compiled.Err;
+  const ProgramRun dumped = RunProgram(dir.File("dump"), {});
+  ASSERT_EQ(dumped.Status, 0);
+  EXPECT_TRUE(SameBytes(Bytes(dumped.Out), Bytes(ReadWholeFile(dir.File("font.bin")))));
+}
+
+TEST(PreviewOutput, DecodesToTheSheetSizeWithTheTablesInk) {
+  const TFont font = Font("DejaVu Sans", 10, {fsBold});
+  const FontImage table = CoreImage(font);
+  ASSERT_GT(table.CellWidth, 0);
+  TempDir dir;
+  const int scale = 2;
+  const ProgramRun run = RunDump({"-f", "DejaVu Sans", "-s", "10", "--bold", "--preview", dir.File("p.png"),
+                                  "--scale", std::to_string(scale)});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string png = ReadWholeFile(dir.File("p.png"));
+  PngImage sheet;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), sheet), "");
+
+  const int cellW = table.CellWidth * scale + 1;
+  const int cellH = table.CellHeight * scale + 1;
+  ASSERT_EQ(sheet.Width, 16 * cellW + 1);
+  ASSERT_EQ(sheet.Height, 16 * cellH + 1);
+  int inkPixels = 0;
+  int mismatches = 0;
+  for (int code = 0; code < 256; ++code) {
+    for (int y = 0; y < table.CellHeight * scale; ++y) {
+      for (int x = 0; x < table.CellWidth * scale; ++x) {
+        const auto rgb = sheet.At((code % 16) * cellW + 1 + x, (code / 16) * cellH + 1 + y);
+        const bool sheetInk = rgb == std::array<std::uint8_t, 3>{0, 0, 0};
+        const bool tableInk = table.Glyph(code)[(y / scale) * table.CellWidth + x / scale] != 0;
+        inkPixels += tableInk ? 1 : 0;
+        if (sheetInk != tableInk && ++mismatches <= 5) {
+          ADD_FAILURE() << "code " << code << " pixel (" << x / scale << ", " << y / scale << ")";
+        }
+      }
+    }
+  }
+  EXPECT_GT(inkPixels, 0);
+}
+
+TEST(ReadBack, ViewOfAWrittenFileShowsWhatShowShowed) {
+  const FontImage table = CoreImage(Font("Terminus", 12));
+  TempDir dir;
+  const ProgramRun shown = RunDump({"-f", "Terminus", "-s", "12", "-o", dir.File("f.bin"), "--show",
+                                    "--preview", dir.File("shown.png")});
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  EXPECT_NE(shown.Out.find("0x41 'A'\n"), std::string::npos);
+  EXPECT_NE(shown.Out.find('#'), std::string::npos);
+
+  const std::string cell = std::to_string(table.CellWidth) + "x" + std::to_string(table.CellHeight);
+  const ProgramRun viewed =
+      RunDump({"--view", dir.File("f.bin"), "--cell", cell, "--show", "--preview", dir.File("viewed.png")});
+  ASSERT_EQ(viewed.Status, 0) << viewed.Err;
+  EXPECT_EQ(viewed.Out, shown.Out);
+  EXPECT_EQ(ReadWholeFile(dir.File("viewed.png")), ReadWholeFile(dir.File("shown.png")));
+}
+
+TEST(ReadBack, CodesLimitWhatIsShown) {
+  const ProgramRun run = RunDump({"--show", "--codes", "0x41-0x42"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out.find("0x41 'A'\n"), 0u);
+  EXPECT_NE(run.Out.find("0x42 'B'\n"), std::string::npos);
+  EXPECT_EQ(run.Out.find("0x43"), std::string::npos);
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2 * (1 + 16 + 1));
+}
+
+struct WrongSizeCase {
+  const char* Name;
+  std::size_t FileSize;
+  const char* Cell;
+  const char* Message;
+};
+
+void PrintTo(const WrongSizeCase& c, std::ostream* os) { *os << c.Name; }
+
+class WrongSize : public testing::TestWithParam<WrongSizeCase> {};
+
+TEST_P(WrongSize, FileIsRefusedWithWhatIsWrong) {
+  TempDir dir;
+  std::ofstream(dir.File("f.bin"), std::ios::binary) << std::string(GetParam().FileSize, '\x55');
+  const ProgramRun run = RunDump({"--view", dir.File("f.bin"), "--cell", GetParam().Cell, "--show"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "tarnby-dump: '" + dir.File("f.bin") + "' " + GetParam().Message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WrongSize,
+    testing::Values(
+        WrongSizeCase{"ShortFile", 8000, "16x16",
+                      "holds 8000 bytes, but a 16x16 cell needs 8192 (32 x W x C); no cell up to 72x72 fits"},
+        WrongSizeCase{"OtherCell", 8192, "8x16",
+                      "holds 8192 bytes, but a 8x16 cell needs 4096 (32 x W x C); cells that fit: 8x32, 16x16, "
+                      "32x8, 64x4"},
+        WrongSizeCase{"EmptyFile", 0, "8x8", "holds 0 bytes, but a 8x8 cell needs 2048 (32 x W x C); no cell up to "
+                                             "72x72 fits"}),
+    [](const testing::TestParamInfo<WrongSizeCase>& info) { return std::string(info.param.Name); });
+
+TEST(Info, NamesTheResolvedFaceAndTheCellOfTheDump) {
+  const ProgramRun run = RunDump({"--info"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const ResolvedFace face = FontCatalog::Resolve(TFont{});
+  EXPECT_NE(run.Out.find("face file:  " + face.File + "\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("style:      regular\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("size:       8 pt\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("pixel size: 11\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("cell:       16x16\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("file size:  8192 bytes\n"), std::string::npos) << run.Out;
+}
+
+TEST(ListFonts, PrintsTheCataloguesFamiliesOneALine) {
+  const ProgramRun run = RunDump({"--list-fonts"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::string expected;
+  for (const FontFamilyInfo& family : FontCatalog::Families()) expected += family.Family + "\n";
+  EXPECT_EQ(run.Out, expected);
+  EXPECT_NE(run.Out.find("Terminus\n"), std::string::npos);
+}
+
+TEST(HelpAndVersion, GoToStandardOutputWithSuccess) {
+  const ProgramRun version = RunDump({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "tarnby-dump 0.90\n");
+  const ProgramRun help = RunDump({"-h"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_TRUE(help.Out.starts_with("Usage: tarnby-dump")) << help.Out;
+  EXPECT_EQ(help.Err, "");
+}
+
+}  // namespace
