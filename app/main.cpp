@@ -1,0 +1,21 @@
+#include "ui/About.h"
+#include "ui/Main.h"
+#include "vcl/Application.h"
+
+#include <exception>
+#include <optional>
+
+int main(int argc, char* argv[]) {
+  std::optional<TApplication> Application;
+  try {
+    Application.emplace(argc, argv);
+    Application->SetTitle(QString::fromLatin1(ApplicationTitle));
+    TForm1 Form1;
+    TAboutBox AboutBox;
+    Form1.UseAboutBox(AboutBox);
+    Application->Run(Form1);
+  } catch (...) {
+    ShowException(std::current_exception());
+  }
+  return 0;
+}

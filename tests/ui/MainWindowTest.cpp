@@ -1,0 +1,431 @@
+#include "UiTestSupport.h"
+
+#include "glyphs/Capture.h"
+#include "glyphs/FontFile.h"
+#include "glyphs/Glyphs.h"
+#include "ui/About.h"
+#include "ui/Main.h"
+#include "vcl/FontDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Type(QWidget& dialog, const char* field, const QString& text) {
+  auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
+  ASSERT_NE(edit, nullptr) << field;
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// Types a face and a size into the font dialog and confirms.
+std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
+  return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
+    Type(dialog, "FontEdit", face);
+    Type(dialog, "SizeEdit", size);
+    dialog.accept();
+  });
+}
+
+std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path) {
+  return std::make_unique<WhenModal<QFileDialog>>([path](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
+  });
+}
+
+// The offscreen platform gives no window back its activation when a dialog
+// closes, as a window manager would; shortcuts need an active window.
+void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, key, modifiers);
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tarnby-ui-" + std::to_string(getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    form_.reset();
+    ClearGlyphs();
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  TForm1& Form() {
+    if (!form_) {
+      form_ = std::make_unique<TForm1>();
+      form_->show();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    return *form_;
+  }
+  QAction* Action(const char* name) { return Form().findChild<QAction*>(QString::fromLatin1(name)); }
+
+  fs::path dir_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(MainWindowTest, StartupLogHoldsExactlyTheFourLoadLines) {
+  EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+TEST_F(MainWindowTest, StartupCaptureFillsTheTableAtSixteenBySixteen) {
+  Form();
+  for (int code = 0; code < GlyphCount; ++code) {
+    EXPECT_EQ(Glyphs[code].Width, 16) << code;
+    EXPECT_EQ(Glyphs[code].Height, 16) << code;
+    EXPECT_NE(Glyphs[code].Data, nullptr) << code;
+  }
+}
+
+TEST_F(MainWindowTest, StartDirectoryIsTheWorkingDirectory) {
+  Form();
+  EXPECT_EQ(fs::path(StartDirectory), fs::current_path());
+}
+
+TEST_F(MainWindowTest, WorkingDirectoryTooLongForStartDirectoryLeavesItEmpty) {
+  fs::path deep = dir_ / std::string(200, 'a') / std::string(200, 'b');
+  fs::create_directories(deep);
+  const fs::path before = fs::current_path();
+  fs::current_path(deep);
+  Form();
+  fs::current_path(before);
+  EXPECT_STREQ(StartDirectory, "");
+}
+
+TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
+  TForm1& form = Form();
+  EXPECT_EQ(form.windowTitle(), QString::fromLatin1(ApplicationTitle));
+  EXPECT_EQ(form.size(), QSize(307, 298));
+  EXPECT_EQ(form.pos(), QPoint(34, 61));
+  EXPECT_FALSE(form.windowIcon().isNull());
+  const auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(form.centralWidget(), memo);
+
+  const auto* file = form.findChild<QMenu*>(QStringLiteral("Program1"));
+  const auto* help = form.findChild<QMenu*>(QStringLiteral("Help1"));
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(file->title(), "&File");
+  EXPECT_EQ(help->title(), "&Help");
+  const QList<QAction*> items = file->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[0]->objectName(), "Selectafonttodump1");
+  EXPECT_EQ(items[0]->text(), "Select a &font to dump");
+  EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(items[1]->objectName(), "Savecurrentfonttoafile1");
+  EXPECT_EQ(items[1]->text(), "&Save current font to a file");
+  EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(items[2]->objectName(), "N1");
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[3]->objectName(), "Exit1");
+  EXPECT_EQ(items[3]->text(), "E&xit");
+  EXPECT_EQ(items[3]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+  ASSERT_EQ(help->actions().size(), 1);
+  EXPECT_EQ(help->actions()[0]->objectName(), "About1");
+  EXPECT_EQ(help->actions()[0]->text(), "About...");
+}
+
+struct DialogShortcut {
+  const char* Name;
+  QKeyCombination Keys;
+  const char* DialogClass;
+};
+void PrintTo(const DialogShortcut& value, std::ostream* out) { *out << value.Name; }
+
+class ShortcutTest : public MainWindowTest, public testing::WithParamInterface<DialogShortcut> {};
+
+TEST_P(ShortcutTest, KeyOnTheWindowOpensItsCommandsDialog) {
+  TForm1& form = Form();
+  QString opened;
+  WhenModal<QDialog> dialog([&opened](QDialog& shown) {
+    opened = QString::fromLatin1(shown.metaObject()->className());
+    shown.reject();
+  });
+  Press(form, GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
+  EXPECT_EQ(opened, GetParam().DialogClass);
+  EXPECT_EQ(LogLines(form), StartupLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest,
+                         testing::Values(DialogShortcut{"CtrlF", Qt::CTRL | Qt::Key_F, "TFontDialog"},
+                                         DialogShortcut{"CtrlS", Qt::CTRL | Qt::Key_S, "QFileDialog"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, AltXReleasesTheTableAndClosesTheWindow) {
+  TForm1& form = Form();
+  Press(form, Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(form.isVisible());
+  for (const TGlyphEntry& entry : Glyphs) {
+    EXPECT_EQ(entry.Data, nullptr);
+    EXPECT_EQ(entry.Width, 0);
+  }
+}
+
+TEST_F(MainWindowTest, ConfirmedFontsAppendFourLinesEachAndReplaceTheTable) {
+  TForm1& form = Form();
+  auto first = ChooseFont("DejaVu Sans Mono", "12");
+  Action("Selectafonttodump1")->trigger();
+  ASSERT_TRUE(first->Done());
+  auto second = ChooseFont("Liberation Serif", "20");
+  Action("Selectafonttodump1")->trigger();
+  ASSERT_TRUE(second->Done());
+
+  const QStringList expected = StartupLines + QStringList{
+      "//----------------------------", "Font data loaded successfully!", "Font Loaded: \"DejaVu Sans Mono\".",
+      "Font Size  : \"12\".",           "//----------------------------", "Font data loaded successfully!",
+      "Font Loaded: \"Liberation Serif\".", "Font Size  : \"20\"."};
+  EXPECT_EQ(LogLines(form), expected);
+
+  // The table holds exactly what a capture of the chosen font gives.
+  const TableCopy shown = CopyOfGlyphs();
+  TFont chosen;
+  chosen.Name = "Liberation Serif";
+  chosen.SetSize(20);
+  EXPECT_EQ(form.Font1.Font, chosen);
+  ASSERT_EQ(CaptureGlyphs(chosen).Status, CaptureStatus::Captured);
+  EXPECT_EQ(shown, CopyOfGlyphs());
+  EXPECT_GT(shown.Heights[0], 16);
+}
+
+TEST_F(MainWindowTest, CancellingTheFontDialogChangesNothing) {
+  TForm1& form = Form();
+  const TableCopy before = CopyOfGlyphs();
+  const TFont font = form.Font1.Font;
+  WhenModal<TFontDialog> cancel([](TFontDialog& dialog) {
+    Type(dialog, "FontEdit", "Liberation Serif");
+    Type(dialog, "SizeEdit", "20");
+    dialog.reject();
+  });
+  Action("Selectafonttodump1")->trigger();
+  ASSERT_TRUE(cancel.Done());
+  EXPECT_EQ(LogLines(form), StartupLines);
+  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_EQ(form.Font1.Font, font);
+}
+
+TEST_F(MainWindowTest, ExceptionInACommandReachesTheReportAndTheWindowKeepsWorking) {
+  TForm1& form = Form();
+  const TableCopy before = CopyOfGlyphs();
+  MessageBoxPilot messages;
+  auto tooTall = ChooseFont("DejaVu Sans", "48");
+  Press(form, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(tooTall->Done());
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].Text, "Scan line index out of range.");
+  EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_EQ(LogLines(form), StartupLines);
+
+  auto fits = ChooseFont("DejaVu Sans", "12");
+  Press(form, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(fits->Done());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(LogLines(form).size(), 8);
+  EXPECT_EQ(LogLines(form).last(), "Font Size  : \"12\".");
+}
+
+// Each capture outcome the window has to put into words.
+struct CaptureFailure {
+  const char* Name;
+  int Points;
+  int FailAllocation;  // -1: none
+  const char* Message;
+  QMessageBox::Icon Icon;
+  bool ClosesTheWindow;
+  int StoredCodes;  // entries left holding glyphs; -1: the previous table, untouched
+};
+void PrintTo(const CaptureFailure& value, std::ostream* out) { *out << value.Name; }
+
+class CaptureFailureTest : public MainWindowTest, public testing::WithParamInterface<CaptureFailure> {};
+
+TEST_P(CaptureFailureTest, ShowsItsMessageAndKeepsWhatItShould) {
+  const CaptureFailure& failure = GetParam();
+  TForm1& form = Form();
+  const TableCopy before = CopyOfGlyphs();
+  form.Font1.Font.Name = "DejaVu Sans";
+  form.Font1.Font.SetSize(failure.Points);
+  MessageBoxPilot messages;
+  std::unique_ptr<FailGlyphAllocation> seam;
+  if (failure.FailAllocation >= 0) seam = std::make_unique<FailGlyphAllocation>(failure.FailAllocation);
+  WhenModal<TFontDialog> confirm([](TFontDialog& dialog) { dialog.accept(); });  // opens on Font1.Font
+
+  Action("Selectafonttodump1")->trigger();
+
+  ASSERT_TRUE(confirm.Done());
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].Text, failure.Message);
+  EXPECT_EQ(messages.Shown()[0].Icon, failure.Icon);
+  EXPECT_EQ(form.isVisible(), !failure.ClosesTheWindow);
+  EXPECT_EQ(LogLines(form), StartupLines);
+  if (failure.StoredCodes < 0) {
+    EXPECT_EQ(CopyOfGlyphs(), before);
+  } else {
+    for (int code = 0; code < GlyphCount; ++code) EXPECT_EQ(Glyphs[code].Data != nullptr, code < failure.StoredCodes) << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, CaptureFailureTest,
+    testing::Values(
+        CaptureFailure{"CellTooTall", 48, -1, "Scan line index out of range.", QMessageBox::Critical, false, -1},
+        CaptureFailure{"CellTooWide", 44, -1, "Error: Font is too wide to dump!", QMessageBox::NoIcon, false, -1},
+        CaptureFailure{"ScratchOutOfMemory", 12, 0, "Fatal Error: Out of memory!", QMessageBox::NoIcon, true, -1},
+        CaptureFailure{"GlyphOutOfMemory", 12, 1 + 65, "Fatal Error: Out of Memory...", QMessageBox::NoIcon, true, 65}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, SaveDialogOpensEmptyInStartDirectoryWithTheFilterEveryTime) {
+  TForm1& form = Form();
+  auto first = SaveAs((dir_ / "first.bin").string());
+  Action("Savecurrentfonttoafile1")->trigger();
+  ASSERT_TRUE(first->Done());
+
+  QString directory, typedName;
+  QStringList filters;
+  bool confirmsOverwrite = true;
+  WhenModal<QFileDialog> look([&](QFileDialog& dialog) {
+    directory = dialog.directory().absolutePath();
+    typedName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    filters = dialog.nameFilters();
+    confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+    dialog.reject();
+  });
+  Action("Savecurrentfonttoafile1")->trigger();
+  ASSERT_TRUE(look.Done());
+  EXPECT_EQ(directory, QString::fromLocal8Bit(StartDirectory));
+  EXPECT_EQ(typedName, "");
+  EXPECT_EQ(filters, QStringList{"All files ( *.* ) (*)"});
+  EXPECT_FALSE(confirmsOverwrite);
+  EXPECT_EQ(form.Save1.InitialDir, StartDirectory);
+}
+
+TEST_F(MainWindowTest, CancellingASaveWritesAndLogsNothing) {
+  TForm1& form = Form();
+  WhenModal<QFileDialog> cancel([this](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString((dir_ / "unused.bin").string()));
+    dialog.reject();
+  });
+  Action("Savecurrentfonttoafile1")->trigger();
+  ASSERT_TRUE(cancel.Done());
+  EXPECT_EQ(LogLines(form), StartupLines);
+  EXPECT_FALSE(fs::exists(dir_ / "unused.bin"));
+}
+
+TEST_F(MainWindowTest, SavedFileHoldsTheWritersBytesAndLogsThreeLines) {
+  TForm1& form = Form();
+  const fs::path path = dir_ / "startup.bin";
+  for (int save = 0; save < 2; ++save) {
+    auto confirm = SaveAs(path.string());
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(confirm->Done());
+  }
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  EXPECT_EQ(bytes.size(), 8192u);
+  EXPECT_EQ(bytes, EncodeFontFile(Glyphs));
+  const QStringList saved = {"//-------------------------------", "Font file was saved successfully!", " "};
+  EXPECT_EQ(LogLines(form), StartupLines + saved + saved);
+}
+
+struct SaveFailure {
+  const char* Name;
+  const char* Message;
+};
+void PrintTo(const SaveFailure& value, std::ostream* out) { *out << value.Name; }
+
+class SaveFailureTest : public MainWindowTest, public testing::WithParamInterface<SaveFailure> {
+protected:
+  // A place the save must fail at, as the case names it.
+  std::string Target() {
+    if (std::string(GetParam().Name) == "DeviceFull") return "/dev/full";
+    if (std::string(GetParam().Name) == "PathTooLong") {
+      const fs::path deep = dir_ / std::string(200, 'd');
+      fs::create_directory(deep);
+      return (deep / std::string(100, 'n')).string();
+    }
+    // Permission bits do not stop root; /sys refuses new files to everyone.
+    const fs::path locked = dir_ / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::FILE* probe = std::fopen((locked / "probe").c_str(), "wb")) {
+      std::fclose(probe);
+      return "/sys/tarnby-test.bin";
+    }
+    return (locked / "font.bin").string();
+  }
+};
+
+TEST_P(SaveFailureTest, ShowsItsMessageAndLogsNothing) {
+  TForm1& form = Form();
+  MessageBoxPilot messages;
+  auto confirm = SaveAs(Target());
+  Action("Savecurrentfonttoafile1")->trigger();
+  ASSERT_TRUE(confirm->Done());
+  EXPECT_EQ(messages.Texts(), QStringList{GetParam().Message});
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::NoIcon);
+  EXPECT_EQ(LogLines(form), StartupLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveFailureTest,
+                         testing::Values(SaveFailure{"DeviceFull", "Error: Could not write the font file!"},
+                                         SaveFailure{"UnwritableDirectory", "Error: Could not open file for saving!"},
+                                         SaveFailure{"PathTooLong", "Error: Could not open file for saving!"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, AboutShowsTheSameBoxEachTimeWhileTheWindowTakesNoCommands) {
+  TForm1& form = Form();
+  TAboutBox about;
+  form.UseAboutBox(about);
+  for (int time = 0; time < 2; ++time) {
+    TAboutBox* shown = nullptr;
+    WhenModal<TAboutBox> dismiss([&](TAboutBox& box) {
+      shown = &box;
+      Press(form, Qt::Key_F, Qt::ControlModifier);  // must not reach the window
+      EXPECT_EQ(QApplication::activeModalWidget(), &box);
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    Action("About1")->trigger();
+    ASSERT_TRUE(dismiss.Done());
+    EXPECT_EQ(shown, &about);
+    EXPECT_FALSE(about.isVisible());
+  }
+  EXPECT_EQ(LogLines(form), StartupLines);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "ui/Main.h"
+
+#include "glyphs/Capture.h"
+#include "glyphs/FontFile.h"
+#include "glyphs/Glyphs.h"
+#include "ui/About.h"
+#include "ui/Resources.h"
+#include "ui_Main.h"
+#include "vcl/Application.h"
+
+#include <QCloseEvent>
+
+#include <cstdlib>
+#include <unistd.h>
+
+char StartDirectory[StartDirectorySize];
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Font1(this), ui_(std::make_unique<Ui::TForm1>()) {
+  InitUiResources();
+  ui_->setupUi(this);
+  // uic applies only the designed size of a window; its place is set here.
+  move(34, 61);
+
+  // Font1's design settings: the start-up font is TFont's own default.
+  Font1.Options = {fdEffects};
+  Font1.MinFontSize = 6;
+  Font1.MaxFontSize = 48;
+
+  ConnectCommand(ui_->Selectafonttodump1, this, &TForm1::Selectafonttodump1Click);
+  ConnectCommand(ui_->Savecurrentfonttoafile1, this, &TForm1::Savecurrentfonttoafile1Click);
+  ConnectCommand(ui_->Exit1, this, &TForm1::Exit1Click);
+  ConnectCommand(ui_->About1, this, &TForm1::About1Click);
+
+  RunGuarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted())
+    if (TApplication* application = TApplication::Instance()) application->Terminate();
+}
+
+void TForm1::Log(const QString& line) { ui_->Memo1->appendPlainText(line); }
+
+void TForm1::FormCreate() {
+  if (getcwd(StartDirectory, sizeof StartDirectory) == nullptr) StartDirectory[0] = '\0';
+  ui_->Memo1->clear();
+  LoadFontData();
+}
+
+void TForm1::LoadFontData() {
+  Font1.Options.Include(fdForceFontExist);
+  Font1.Options.Include(fdLimitSize);
+  Font1.MaxFontSize = 48;
+  Font1.MinFontSize = 6;
+
+  const CaptureOutcome outcome = CaptureGlyphs(Font1.Font);
+  switch (outcome.Status) {
+    case CaptureStatus::Captured:
+      Log(QStringLiteral("//----------------------------"));
+      Log(QStringLiteral("Font data loaded successfully!"));
+      Log(QStringLiteral("Font Loaded: \"%1\".").arg(QString::fromStdString(Font1.Font.Name)));
+      Log(QStringLiteral("Font Size  : \"%1\".").arg(std::abs(Font1.Font.Size())));
+      return;
+    case CaptureStatus::CellTooTall:
+      throw EInvalidGraphicOperation(kScanLineOutOfRange);
+    case CaptureStatus::CellTooWide:
+      ShowMessage(QStringLiteral("Error: Font is too wide to dump!"));
+      return;
+    case CaptureStatus::ScratchOutOfMemory:
+      ShowMessage(QStringLiteral("Fatal Error: Out of memory!"));
+      close();
+      return;
+    case CaptureStatus::GlyphOutOfMemory:
+      ShowMessage(QStringLiteral("Fatal Error: Out of Memory..."));
+      close();
+      return;
+    case CaptureStatus::FontUnavailable:
+      ShowMessage(QStringLiteral("Error: Could not load the font!"));
+      return;
+  }
+}
+
+void TForm1::Selectafonttodump1Click() {
+  Font1.Options.Include(fdForceFontExist);
+  Font1.Options.Include(fdLimitSize);
+  Font1.MaxFontSize = 48;
+  Font1.MinFontSize = 6;
+  if (Font1.Execute()) LoadFontData();
+}
+
+void TForm1::Savecurrentfonttoafile1Click() {
+  Save1.InitialDir = StartDirectory;
+  Save1.FileName.clear();
+  Save1.Filter = "All files ( *.* )|*.*";
+  if (!Save1.Execute(this)) return;
+
+  switch (WriteFontFile(Save1.FileName, Glyphs)) {
+    case SaveStatus::Saved:
+      Log(QStringLiteral("//-------------------------------"));
+      Log(QStringLiteral("Font file was saved successfully!"));
+      Log(QStringLiteral(" "));
+      return;
+    case SaveStatus::CouldNotOpen:
+      ShowMessage(QStringLiteral("Error: Could not open file for saving!"));
+      return;
+    case SaveStatus::CouldNotWrite:
+      ShowMessage(QStringLiteral("Error: Could not write the font file!"));
+      return;
+  }
+}
+
+void TForm1::Exit1Click() {
+  ClearGlyphs();
+  close();
+}
+
+void TForm1::About1Click() {
+  if (aboutBox_ != nullptr) aboutBox_->ShowModal();
+}
