@@ -15,7 +15,7 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   fi
   echo "window $window mapped"
   xdotool windowfocus --sync "$window"
-  xdotool key --window "$window" --clearmodifiers alt+x
+  xdotool key --clearmodifiers alt+x
   # Give it ten seconds to end on its own.
   i=0
   while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
