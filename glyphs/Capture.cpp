@@ -3,6 +3,7 @@
 #include "glyphs/Glyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +79,10 @@ CaptureOutcome CaptureGlyphs(const TFont& font) {
     return outcome;
   }
 
+  // The surface is never resized, so its rows stay where ScanLine put them.
+  std::array<std::uint16_t*, SurfaceSize> rows{};
+  for (int y = 0; y < cellHeight; ++y) rows[y] = surface.ScanLine(y);
+
   ClearGlyphs();
 
   int currentCode = 0;
@@ -85,18 +90,19 @@ CaptureOutcome CaptureGlyphs(const TFont& font) {
     for (int code = 0; code < GlyphCount; ++code) {
       currentCode = code;
       for (int y = 0; y < cellHeight; ++y) {
-        std::memset(surface.ScanLine(y), 0xFF, SurfaceSize * sizeof(std::uint16_t));
+        std::memset(rows[y], 0xFF, SurfaceSize * sizeof(std::uint16_t));
       }
       canvas.TextOut(0, 0, SampleText(code, sample));
 
-      // Whole rows at a time: one pass over W x C pixels per glyph.
+      // Whole rows at a time: one pass over W x C pixels per glyph. The reset
+      // is a second sweep of the row so the read loop stays free of stores
+      // into the surface, which the compiler could not vectorise past.
       std::uint8_t* out = scratch.get();
       for (int y = 0; y < cellHeight; ++y) {
-        std::uint16_t* row = surface.ScanLine(y);
-        for (int x = 0; x < cellWidth; ++x) {
-          *out++ = row[x] == 0x0000 ? 1 : 0;
-          row[x] = 0xFFFF;
-        }
+        std::uint16_t* row = rows[y];
+        for (int x = 0; x < cellWidth; ++x) out[x] = row[x] == 0x0000 ? 1 : 0;
+        std::fill_n(row, cellWidth, std::uint16_t{0xFFFF});
+        out += cellWidth;
       }
 
       auto* block = static_cast<std::uint8_t*>(AllocateGlyphMemory(cellBytes));
