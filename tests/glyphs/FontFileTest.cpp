@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -165,7 +164,6 @@ protected:
   void TearDown() override {
     SetTempFileCreator(nullptr);
     std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(dir_, ignored);
   }
 
