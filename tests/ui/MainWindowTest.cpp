@@ -7,6 +7,7 @@
 #include "ui/Main.h"
 #include "vcl/FontDialog.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -240,6 +241,26 @@ TEST_F(MainWindowTest, CancellingTheFontDialogChangesNothing) {
   EXPECT_EQ(form.Font1.Font, font);
 }
 
+TEST_F(MainWindowTest, FontCommandOffersOnlyInstalledFacesFromSixToFortyEightPoints) {
+  TForm1& form = Form();
+  MessageBoxPilot messages;
+  WhenModal<TFontDialog> tryThem([](TFontDialog& dialog) {
+    Type(dialog, "SizeEdit", "49");
+    dialog.accept();
+    Type(dialog, "SizeEdit", "5");
+    dialog.accept();
+    Type(dialog, "SizeEdit", "12");
+    Type(dialog, "FontEdit", "MS Sans Serif");
+    dialog.accept();
+    dialog.reject();
+  });
+  Action("Selectafonttodump1")->trigger();
+  ASSERT_TRUE(tryThem.Done());
+  EXPECT_EQ(messages.Texts(), (QStringList{"Size must be between 6 and 48 points.", "Size must be between 6 and 48 points.",
+                                           "There is no font with that name.\nChoose a font from the list of fonts."}));
+  EXPECT_EQ(LogLines(form), StartupLines);
+}
+
 TEST_F(MainWindowTest, ExceptionInACommandReachesTheReportAndTheWindowKeepsWorking) {
   TForm1& form = Form();
   const TableCopy before = CopyOfGlyphs();
@@ -309,6 +330,28 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureFailure{"ScratchOutOfMemory", 12, 0, "Fatal Error: Out of memory!", QMessageBox::NoIcon, true, -1},
         CaptureFailure{"GlyphOutOfMemory", 12, 1 + 65, "Fatal Error: Out of Memory...", QMessageBox::NoIcon, true, 65}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, FontThatCannotBeLoadedIsReportedAndTheTableKept) {
+  TForm1& form = Form();
+  const TableCopy before = CopyOfGlyphs();
+  MessageBoxPilot messages;
+  {
+    // An empty fontconfig configuration: no face resolves any more.
+    FcConfig* real = FcConfigGetCurrent();
+    FcConfigReference(real);
+    FcConfig* empty = FcConfigCreate();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(FcConfigSetCurrent(empty));
+    FcConfigDestroy(empty);
+    form.LoadFontData();
+    FcConfigSetCurrent(real);
+    FcConfigDestroy(real);
+  }
+  EXPECT_EQ(messages.Texts(), QStringList{"Error: Could not load the font!"});
+  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_EQ(LogLines(form), StartupLines);
+  EXPECT_TRUE(form.isVisible());
+}
 
 TEST_F(MainWindowTest, SaveDialogOpensEmptyInStartDirectoryWithTheFilterEveryTime) {
   TForm1& form = Form();
