@@ -208,13 +208,13 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-// The English names, as the platform's dialogs list them; else the first name.
 // Face files added by path, by lower-case family name: that family resolves to its file.
 std::map<std::string, std::string>& AddedFiles() {
   static std::map<std::string, std::string> files;
   return files;
 }
 
+// The English names, as the platform's dialogs list them; else the first name.
 std::vector<std::string> FamilyNames(const FcPattern* font) {
   std::vector<std::string> names;
   for (int n = 0;; ++n) {

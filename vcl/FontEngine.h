@@ -43,13 +43,28 @@ struct FaceLineMetrics {
 // any depth still draws solid ink.
 [[nodiscard]] std::vector<std::uint8_t> BitmapInk(const FT_Bitmap& bitmap);
 
+// A horizontal stretch of ink, columns [Begin, End) of one row of a glyph.
+struct InkRun {
+  int Row = 0;
+  int Begin = 0;
+  int End = 0;
+  friend bool operator==(const InkRun&, const InkRun&) = default;
+};
+
+// Ink as runs, in row order, from BitmapInk's pixels; drawing a glyph then
+// costs one fill per run rather than a test per pixel.
+[[nodiscard]] std::vector<InkRun> InkRuns(const std::vector<std::uint8_t>& ink, int width, int rows);
+// The same runs straight from a FreeType bitmap; mono bitmaps, the usual
+// case, are read a byte at a time.
+[[nodiscard]] std::vector<InkRun> BitmapInkRuns(const FT_Bitmap& bitmap);
+
 struct RenderedGlyph {
   int Advance = 0;  // hinted, whole pixels
   int Left = 0;     // from the pen to the first column
   int Top = 0;      // from the baseline up to the first row
   int Width = 0;
   int Rows = 0;
-  std::vector<std::uint8_t> Ink;  // Width x Rows, as BitmapInk gives it
+  std::vector<InkRun> Runs;
 };
 
 // A horizontal stroke across the text, in rows from the top of the line.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 int MulDiv(int a, int b, int c) {
@@ -65,26 +66,47 @@ FontRenderer& TCanvas::Renderer() {
 
 namespace {
 
+struct Span {
+  long long Begin = 0, End = 0;
+  [[nodiscard]] bool Empty() const { return Begin >= End; }
+};
+
 // Coordinates are kept in 64 bits, so no offset a caller passes can overflow.
+Span Clip(long long start, long long length, int limit) {
+  return {std::max(start, 0LL), std::min(start + length, static_cast<long long>(limit))};
+}
+
+// Black and white, the usual colours, have equal bytes and so fill as bytes.
+void FillPixels(std::uint16_t* first, std::uint16_t* last, std::uint16_t pixel) {
+  if ((pixel >> 8) == (pixel & 0xFF))
+    std::memset(first, pixel & 0xFF, static_cast<std::size_t>(last - first) * sizeof pixel);
+  else
+    std::fill(first, last, pixel);
+}
+
+// Rows are contiguous, so one checked scan line gives the rest.
+std::uint16_t* FirstRow(TBitmap& bitmap, const Span& rows) { return bitmap.ScanLine(static_cast<int>(rows.Begin)); }
+
 void FillRect(TBitmap& bitmap, long long left, long long top, long long width, long long height,
               std::uint16_t pixel) {
-  const long long x0 = std::max(left, 0LL), x1 = std::min(left + width, static_cast<long long>(bitmap.Width()));
-  const long long y0 = std::max(top, 0LL), y1 = std::min(top + height, static_cast<long long>(bitmap.Height()));
-  if (x0 >= x1) return;
-  for (long long y = y0; y < y1; ++y) {
-    std::uint16_t* row = bitmap.ScanLine(static_cast<int>(y));
-    std::fill(row + x0, row + x1, pixel);
-  }
+  const Span columns = Clip(left, width, bitmap.Width()), rows = Clip(top, height, bitmap.Height());
+  if (columns.Empty() || rows.Empty()) return;
+  std::uint16_t* row = FirstRow(bitmap, rows);
+  for (long long y = rows.Begin; y < rows.End; ++y, row += bitmap.Width())
+    FillPixels(row + columns.Begin, row + columns.End, pixel);
 }
 
 void DrawInk(TBitmap& bitmap, const RenderedGlyph& glyph, long long left, long long top, std::uint16_t pixel) {
-  const long long x0 = std::max(left, 0LL), x1 = std::min(left + glyph.Width, static_cast<long long>(bitmap.Width()));
-  const long long y0 = std::max(top, 0LL), y1 = std::min(top + glyph.Rows, static_cast<long long>(bitmap.Height()));
-  for (long long y = y0; y < y1; ++y) {
-    std::uint16_t* row = bitmap.ScanLine(static_cast<int>(y));
-    const std::uint8_t* ink = glyph.Ink.data() + (y - top) * glyph.Width;
-    for (long long x = x0; x < x1; ++x)
-      if (ink[x - left] != 0) row[x] = pixel;
+  const Span columns = Clip(left, glyph.Width, bitmap.Width()), rows = Clip(top, glyph.Rows, bitmap.Height());
+  if (columns.Empty() || rows.Empty()) return;
+  std::uint16_t* const first = FirstRow(bitmap, rows);
+  for (const InkRun& run : glyph.Runs) {
+    const long long y = top + run.Row;
+    if (y < rows.Begin || y >= rows.End) continue;
+    const long long x0 = std::max(left + run.Begin, columns.Begin), x1 = std::min(left + run.End, columns.End);
+    if (x0 >= x1) continue;
+    std::uint16_t* row = first + (y - rows.Begin) * bitmap.Width();
+    FillPixels(row + x0, row + x1, pixel);
   }
 }
 

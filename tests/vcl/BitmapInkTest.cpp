@@ -67,3 +67,42 @@ TEST(BitmapInk, EmptyBitmapGivesNoInk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mono bitmaps take a byte-wise path to runs; it must agree with the pixels,
+// padding bits past the width included.
+TEST(BitmapInkRuns, MonoRunsMatchThePixelsForAnyPattern) {
+  unsigned seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<unsigned char>(seed >> 16);
+  };
+  for (unsigned width = 1; width <= 40; ++width) {
+    for (const int sign : {1, -1}) {
+      const unsigned rows = 6, stride = (width + 7) / 8 + 1;
+      std::vector<unsigned char> buffer(stride * rows);
+      for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const unsigned char byte = next();
+        // Runs of whole bytes too: all ink, all background, or mixed.
+        buffer[i] = i % 5 == 0 ? 0xFF : i % 7 == 0 ? 0x00 : byte;
+      }
+      FT_Bitmap bitmap{};
+      bitmap.width = width;
+      bitmap.rows = rows;
+      bitmap.pitch = sign * static_cast<int>(stride);
+      bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+      bitmap.num_grays = 2;
+      bitmap.buffer = buffer.data();
+      EXPECT_EQ(BitmapInkRuns(bitmap), InkRuns(BitmapInk(bitmap), static_cast<int>(width), static_cast<int>(rows)))
+          << "width " << width << ", pitch " << bitmap.pitch;
+    }
+  }
+}
+
+TEST(InkRuns, EachRowSplitsIntoItsStretches) {
+  const std::vector<std::uint8_t> ink = {1, 1, 0, 1, 0, 0, 0, 1, 1, 1};
+  EXPECT_EQ(InkRuns(ink, 5, 2), (std::vector<InkRun>{{0, 0, 2}, {0, 3, 4}, {1, 2, 5}}));
+}
+
+}  // namespace
