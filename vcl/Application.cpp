@@ -18,11 +18,13 @@ TApplication* TApplication::Instance() {
 }
 
 void TApplication::Run(QWidget& mainForm) {
-  if (terminated_) return;
-  mainForm.show();
-  running_ = true;
-  exec();
-  running_ = false;
+  if (!terminated_) {
+    mainForm.show();
+    running_ = true;
+    exec();
+    running_ = false;
+  }
+  terminated_ = false;
 }
 
 void TApplication::Terminate() {

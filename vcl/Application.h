@@ -23,10 +23,12 @@ public:
   void SetTitle(const QString& title) { title_ = title; }
 
   // Shows the main form and runs the message loop until Terminate. Returns at
-  // once, without showing the form, when Terminate came before the loop started.
+  // once, without showing the form, when Terminate came before the loop
+  // started. Either way the loop takes the termination up, like a posted quit.
   void Run(QWidget& mainForm);
   // Ends the message loop; before it starts, makes Run return at once.
   void Terminate();
+  // Whether a termination is waiting for the loop.
   [[nodiscard]] bool Terminated() const { return terminated_; }
 
   // An exception that escapes an event handler goes to the exception report,

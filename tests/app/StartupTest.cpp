@@ -34,8 +34,6 @@ void PrintTo(const FatalStartup& value, std::ostream* out) { *out << value.Name;
 
 class FatalStartupTest : public testing::TestWithParam<FatalStartup> {};
 
-// Each case runs in a process of its own (ctest runs them one by one), so the
-// application object has not been terminated before.
 TEST_P(FatalStartupTest, ProgramEndsAsTheMessageLoopWouldStartWithoutShowingTheWindow) {
   TApplication& application = *TApplication::Instance();
   ASSERT_FALSE(application.Terminated());
@@ -60,6 +58,7 @@ TEST_P(FatalStartupTest, ProgramEndsAsTheMessageLoopWouldStartWithoutShowingTheW
   application.Run(form);
   EXPECT_FALSE(hung);
   EXPECT_EQ(shows.Shows, 0);
+  EXPECT_FALSE(application.Terminated());
   ClearGlyphs();
 }
 
@@ -80,7 +79,8 @@ TEST(StartupTest, RunShowsTheWindowAndReturnsWhenItCloses) {
   });
   application.Run(form);
   EXPECT_TRUE(wasVisible);
-  EXPECT_TRUE(application.Terminated());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(application.Terminated());
   for (const TGlyphEntry& entry : Glyphs) EXPECT_EQ(entry.Data, nullptr);
 }
 
