@@ -1,10 +1,14 @@
 #include "Subprocess.h"
 #include "cli/Dump.h"
+#include "glyphs/FontFile.h"
 #include "glyphs/Glyphs.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,48 @@ INSTANTIATE_TEST_SUITE_P(Dump, OutOfMemory,
                                          MemoryCase{"FirstGlyph", 1, "out of memory at code 0x00"},
                                          MemoryCase{"GlyphOfCodeA", 0x41 + 1, "out of memory at code 0x41"}),
                          [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.Name); });
+
+// Every output file goes through the core's safe writer: when the new content
+// cannot be written in full, the old file stays.
+struct FullDisk {
+  static int Create(char*) { return open("/dev/full", O_WRONLY | O_CLOEXEC); }
+  FullDisk() { SetTempFileCreator(&Create); }
+  ~FullDisk() { SetTempFileCreator(nullptr); }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+};
+
+struct WriteCase {
+  const char* Name;
+  std::vector<std::string> Options;  // followed by the output file
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.Name; }
+
+class FailedWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(FailedWrite, KeepsTheOldFile) {
+  TempDir dir;
+  const std::string target = dir.File("old");
+  std::ofstream(target) << "old content";
+  std::vector<std::string> args = GetParam().Options;
+  args.push_back(target);
+  Result result;
+  {
+    FullDisk disk;
+    result = RunInProcess(args);
+  }
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + target + "'\n");
+  EXPECT_EQ(ReadWholeFile(target), "old content");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dump, FailedWrite,
+                         testing::Values(WriteCase{"FontFile", {"-o"}},
+                                         WriteCase{"CSource", {"--format", "c", "-o"}},
+                                         WriteCase{"Preview", {"--preview"}}),
+                         [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.Name); });
 
 TEST(Terminal, BinaryFontFileIsRefusedButCSourceIsWritten) {
   const Result binary = RunInProcess({}, true);

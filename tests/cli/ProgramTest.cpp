@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -194,9 +193,12 @@ TEST(CSourceOutput, CompilesWithTheSystemCompilerAndHoldsTheBinaryFile) {
   ASSERT_EQ(source.Status, 0) << source.Err;
 
   const std::string text = ReadWholeFile(dir.File("font.c"));
-  std::smatch declaration;
-  ASSERT_TRUE(std::regex_search(text, declaration, std::regex(R"(const unsigned char (\w+)\[\] = \{)")));
-  const std::string name = declaration[1];
+  const std::string declaration = "const unsigned char ";
+  const std::size_t start = text.find(declaration);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = text.find("[] = {\n", start);
+  ASSERT_NE(end, std::string::npos);
+  const std::string name = text.substr(start + declaration.size(), end - start - declaration.size());
   EXPECT_EQ(name, "dejavu_sans_mono_8x16");
 
   std::ofstream(dir.File("main.c")) << "#include <stdio.h>\n#include \"font.c\"\n"
