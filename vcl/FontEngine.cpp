@@ -313,7 +313,7 @@ const RenderedGlyph& FontRenderer::Glyph(std::uint8_t byte) {
 void FontRenderer::Render(std::uint8_t byte, RenderedGlyph& glyph) {
   glyph = RenderedGlyph{};
   FT_Activate_Size(size_);
-  FT_Matrix shear;
+  FT_Matrix shear{};
   if (resolved_.SyntheticOblique) {
     shear.xx = static_cast<FT_Fixed>(resolved_.Transform[0] * 65536.0);
     shear.xy = static_cast<FT_Fixed>(resolved_.Transform[1] * 65536.0);

@@ -110,11 +110,17 @@ void DrawInk(TBitmap& bitmap, const RenderedGlyph& glyph, long long left, long l
   }
 }
 
+TSize Extent(FontRenderer& renderer, std::string_view bytes) {
+  long long width = 0;
+  for (const char c : bytes) width += renderer.Glyph(static_cast<std::uint8_t>(c)).Advance;
+  return {static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)), renderer.LineHeight()};
+}
+
 }  // namespace
 
 void TCanvas::TextOut(int x, int y, std::string_view bytes) {
   FontRenderer& renderer = Renderer();
-  const TSize extent = TextExtent(bytes);
+  const TSize extent = Extent(renderer, bytes);
   FillRect(owner_, x, y, extent.cx, extent.cy, ColorTo565(Brush.Color));
   const std::uint16_t ink = ColorTo565(Font.Color);
   long long pen = x;
@@ -129,9 +135,4 @@ void TCanvas::TextOut(int x, int y, std::string_view bytes) {
     FillRect(owner_, x, static_cast<long long>(y) + renderer.StrikeOut().Top, extent.cx, renderer.StrikeOut().Thickness, ink);
 }
 
-TSize TCanvas::TextExtent(std::string_view bytes) {
-  FontRenderer& renderer = Renderer();
-  long long width = 0;
-  for (const char c : bytes) width += renderer.Glyph(static_cast<std::uint8_t>(c)).Advance;
-  return {static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)), renderer.LineHeight()};
-}
+TSize TCanvas::TextExtent(std::string_view bytes) { return Extent(Renderer(), bytes); }
