@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The running test's name, fit for a file name (parameterised names hold '/').
+std::string TestName() {
+  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
 
 void Type(QWidget& dialog, const char* field, const QString& text) {
   auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
@@ -72,7 +80,7 @@ class MainWindowTest : public testing::Test {
 protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("tarnby-ui-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+                                        TestName());
     fs::create_directories(dir_);
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -17,6 +18,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The running test's name, fit for a file name (parameterised names hold '/').
+std::string TestName() {
+  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
 
 struct FilterCase {
   const char* Name;
@@ -43,7 +51,7 @@ class SaveDialogTest : public testing::Test {
 protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("tarnby-save-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+                                        TestName());
     fs::create_directories(dir_);
     save_.InitialDir = dir_.string();
     save_.Filter = "All files ( *.* )|*.*";
