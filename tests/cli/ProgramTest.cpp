@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"FullDevice", {"-o", "/dev/full"}, 1, "cannot write '/dev/full'"},
         StatusCase{"FullDeviceForPreview", {"--preview", "/dev/full"}, 1, "cannot write '/dev/full'"},
         StatusCase{"FullStandardOutput", {"-o", "-"}, 1, "cannot write standard output", "/dev/full"},
-        StatusCase{"MissingDirectory", {"-o", "@/missing/f.bin"}, 1, "cannot open '", nullptr},
+        StatusCase{"MissingDirectory", {"-o", "@/missing/f.bin"}, 1, "/missing/f.bin' for writing"},
         StatusCase{"MissingFontFile", {"-f", "@/none.ttf", "-o", "@/f.bin"}, 1, "cannot open font file"},
         StatusCase{"FontFileNotAFont", {"-f", "%program", "-o", "@/f.bin"}, 1, "cannot use font file"},
         StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"}),
