@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <type_traits>
 
-// A set of the values of a small enum, for the platform's option sets
-// (TFontDialogOptions, TOpenOptions).
+// A set of the values of a small enum, for the platform's sets (TFontStyles,
+// TFontDialogOptions, TOpenOptions).
 template <typename Enum>
 class TSet {
   static_assert(std::is_enum_v<Enum>);
@@ -18,6 +18,7 @@ public:
   [[nodiscard]] constexpr bool Contains(Enum value) const { return (bits_ & Bit(value)) != 0; }
   constexpr void Include(Enum value) { bits_ |= Bit(value); }
   constexpr void Exclude(Enum value) { bits_ &= ~Bit(value); }
+  [[nodiscard]] constexpr bool Empty() const { return bits_ == 0; }
   friend constexpr bool operator==(TSet, TSet) = default;
 
 private:

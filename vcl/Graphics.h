@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/EnumSet.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -49,24 +51,7 @@ inline constexpr TFontCharset THAI_CHARSET = 222;
 enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using enum TFontStyle;
 
-class TFontStyles {
-public:
-  constexpr TFontStyles() = default;
-  constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
-    for (TFontStyle s : styles) Include(s);
-  }
-  [[nodiscard]] constexpr bool Contains(TFontStyle s) const { return (bits_ & Bit(s)) != 0; }
-  constexpr void Include(TFontStyle s) { bits_ |= Bit(s); }
-  constexpr void Exclude(TFontStyle s) { bits_ &= static_cast<std::uint8_t>(~Bit(s)); }
-  [[nodiscard]] constexpr bool Empty() const { return bits_ == 0; }
-  friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
-
-private:
-  static constexpr std::uint8_t Bit(TFontStyle s) {
-    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(s));
-  }
-  std::uint8_t bits_ = 0;
-};
+using TFontStyles = TSet<TFontStyle>;
 
 // a * b / c in 64 bits, rounded to nearest with halves away from zero; -1 when c is 0.
 [[nodiscard]] int MulDiv(int a, int b, int c);
