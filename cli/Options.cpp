@@ -51,9 +51,16 @@ constexpr std::array CaptureOnly{OptionId::Font,   OptionId::Size,      OptionId
                                  OptionId::Output, OptionId::Format,    OptionId::Name,
                                  OptionId::Info};
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appending, rather than `"'" + std::string(text)` or assigning a literal, keeps
+// GCC 12's -Wrestrict false positive out of optimised builds.
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '\'').append(text).append(1, '\'');
+  return quoted;
+}
 
-std::string Spelling(const OptionSpec& spec) { return "--" + std::string(spec.Long); }
+std::string Spelling(const OptionSpec& spec) { return std::string("--").append(spec.Long); }
 
 const OptionSpec& SpecOf(OptionId id) {
   for (const OptionSpec& spec : Specs) {
@@ -314,7 +321,7 @@ private:
     }
 
     // Asked for nothing else, the font file goes to standard output.
-    if (o.Output.empty() && !o.Show && o.Preview.empty() && !o.Info) o.Output = "-";
+    if (o.Output.empty() && !o.Show && o.Preview.empty() && !o.Info) o.Output.assign(1, '-');
     if (o.Output == "-" && o.Show) return Fail("--show and the font file cannot both go to standard output");
     if (o.Output == "-" && o.Info) return Fail("--info and the font file cannot both go to standard output");
   }
