@@ -50,11 +50,17 @@ void TForm1::FormCreate() {
   LoadFontData();
 }
 
-void TForm1::LoadFontData() {
+// The capture applies the limits again, so a font set by any other road than
+// the dialog is held to them too.
+void TForm1::ApplyFontDialogLimits() {
   Font1.Options.Include(fdForceFontExist);
   Font1.Options.Include(fdLimitSize);
   Font1.MaxFontSize = 48;
   Font1.MinFontSize = 6;
+}
+
+void TForm1::LoadFontData() {
+  ApplyFontDialogLimits();
 
   const CaptureOutcome outcome = CaptureGlyphs(Font1.Font);
   switch (outcome.Status) {
@@ -84,10 +90,7 @@ void TForm1::LoadFontData() {
 }
 
 void TForm1::Selectafonttodump1Click() {
-  Font1.Options.Include(fdForceFontExist);
-  Font1.Options.Include(fdLimitSize);
-  Font1.MaxFontSize = 48;
-  Font1.MinFontSize = 6;
+  ApplyFontDialogLimits();
   if (Font1.Execute()) LoadFontData();
 }
 

@@ -48,6 +48,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  void ApplyFontDialogLimits();
   void Log(const QString& line);
 
   std::unique_ptr<Ui::TForm1> ui_;
