@@ -1,6 +1,7 @@
 #include "glyphs/Capture.h"
 
 #include "glyphs/Glyphs.h"
+#include "vcl/FontFace.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -30,9 +32,7 @@ using GlyphMemory = std::unique_ptr<std::uint8_t, GlyphMemoryDeleter>;
   return static_cast<int>(std::min<long long>(n, INT_MAX - 7));
 }
 
-}  // namespace
-
-CaptureOutcome CaptureGlyphs(const TFont& font) {
+CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
   CaptureOutcome outcome;
 
   TBitmap surface;
@@ -41,6 +41,7 @@ CaptureOutcome CaptureGlyphs(const TFont& font) {
   surface.SetPixelFormat(TPixelFormat::pf16bit);
   TCanvas& canvas = surface.Canvas();
   canvas.Font = font;
+  canvas.Face = std::move(face);
 
   char sample[1];
 
@@ -126,4 +127,21 @@ CaptureOutcome CaptureGlyphs(const TFont& font) {
     return outcome;
   }
   return outcome;
+}
+
+}  // namespace
+
+CaptureOutcome CaptureGlyphs(const TFont& font) { return Capture(font, nullptr); }
+
+CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile) {
+  std::shared_ptr<FontFace> face;
+  try {
+    face = FontFace::FromBytes(faceFile);
+  } catch (const EFontError& error) {
+    CaptureOutcome outcome;
+    outcome.Status = CaptureStatus::FontUnavailable;
+    outcome.Detail = error.what();
+    return outcome;
+  }
+  return Capture(font, std::move(face));
 }

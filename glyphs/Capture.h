@@ -2,6 +2,8 @@
 
 #include "vcl/Graphics.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 // Draws the 256 character codes of a font on a 72 x 72 surface and stores
@@ -28,3 +30,8 @@ struct CaptureOutcome {
 };
 
 [[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font);
+
+// The same capture drawn in the face that a font file's bytes hold, as it is,
+// without fontconfig: Font.Name is not looked up, and nothing of the face is
+// kept once the capture returns. Bytes FreeType cannot open give FontUnavailable.
+[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile);

@@ -166,20 +166,14 @@ bool Accept(const FcPattern* match, const TFont& font, ResolvedFace& out) {
   if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
   FT_Face face = CachedFace(file, index);
   if (face == nullptr) return false;
-  const bool scalable = FT_IS_SCALABLE(face);
-  if (!scalable && face->num_fixed_sizes <= 0) return false;
 
   ResolvedFace resolved;
+  if (!ChooseFaceSize(face, font, resolved)) return false;
+  const bool scalable = resolved.StrikeIndex < 0;
   resolved.File = file;
   resolved.Index = index;
   resolved.Family = PatternString(match, FC_FAMILY);
   resolved.StyleName = PatternString(match, FC_STYLE);
-  if (scalable) {
-    resolved.PixelSize = font.Height > 0 ? EmForCell(face, font.Height) : RequestedEm(font);
-  } else {
-    resolved.StrikeIndex = StrikeFor(face, font);
-    resolved.PixelSize = static_cast<int>((face->available_sizes[resolved.StrikeIndex].y_ppem + 32) >> 6);
-  }
   FcBool embolden = FcFalse;
   resolved.SyntheticBold = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
   FcMatrix* matrix = nullptr;
@@ -192,6 +186,22 @@ bool Accept(const FcPattern* match, const TFont& font, ResolvedFace& out) {
   out = std::move(resolved);
   return true;
 }
+
+}  // namespace
+
+bool ChooseFaceSize(FT_Face face, const TFont& font, ResolvedFace& resolved) {
+  if (FT_IS_SCALABLE(face)) {
+    resolved.StrikeIndex = -1;
+    resolved.PixelSize = font.Height > 0 ? EmForCell(face, font.Height) : RequestedEm(font);
+    return true;
+  }
+  if (face->num_fixed_sizes <= 0) return false;
+  resolved.StrikeIndex = StrikeFor(face, font);
+  resolved.PixelSize = static_cast<int>((face->available_sizes[resolved.StrikeIndex].y_ppem + 32) >> 6);
+  return true;
+}
+
+namespace {
 
 std::size_t EditDistance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);

@@ -75,6 +75,25 @@ TextStroke ScaleStroke(int positionUnits, int thicknessUnits, int units, int emP
   return stroke;
 }
 
+// A face given as it is has no fontconfig to ask for synthetic styles, so it
+// takes them by fontconfig's stock rules: emboldened when bold is asked of a
+// face that is not bold, sheared by 0.2 when italic is asked of an upright
+// outline face.
+ResolvedFace AsGiven(FT_Face face, const TFont& font) {
+  ResolvedFace resolved;
+  resolved.Index = static_cast<int>(face->face_index & 0xFFFF);
+  if (face->family_name != nullptr) resolved.Family = face->family_name;
+  if (face->style_name != nullptr) resolved.StyleName = face->style_name;
+  if (!ChooseFaceSize(face, font, resolved))
+    throw EFontError("The font \"" + resolved.Family + "\" has neither outlines nor bitmap strikes");
+  resolved.SyntheticBold = font.Style.Contains(fsBold) && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+  if (font.Style.Contains(fsItalic) && resolved.StrikeIndex < 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) {
+    resolved.SyntheticOblique = true;
+    resolved.Transform = {1, 0.2, 0, 1};
+  }
+  return resolved;
+}
+
 }  // namespace
 
 FT_Library FreeTypeLibrary() {
@@ -82,6 +101,8 @@ FT_Library FreeTypeLibrary() {
   if (library == nullptr) throw EFontError("FreeType could not be initialised");
   return library;
 }
+
+bool FreeTypeAlive() { return engineAlive; }
 
 FcConfig* FontConfig() {
   static const bool initialised = FcInit() == FcTrue;
@@ -215,23 +236,30 @@ FontRenderer::~FontRenderer() {
   if (size_ != nullptr && engineAlive) FT_Done_Size(size_);
 }
 
-void FontRenderer::Use(const TFont& font) {
-  const bool sameShape = opened_ && font.Name == font_.Name && font.Height == font_.Height &&
+void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given) {
+  const bool sameShape = opened_ && given == given_ && font.Name == font_.Name && font.Height == font_.Height &&
                          font.Style.Contains(fsBold) == font_.Style.Contains(fsBold) &&
                          font.Style.Contains(fsItalic) == font_.Style.Contains(fsItalic);
   if (!sameShape)
-    Open(font);
+    Open(font, given);
   else if (font.Charset != font_.Charset)
     MapBytes(font.Charset);
   font_ = font;
 }
 
-void FontRenderer::Open(const TFont& font) {
+void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& given) {
   opened_ = false;
   rendered_.reset();
-  ResolvedFace resolved = FontCatalog::Resolve(font);
-  FT_Face face = CachedFace(resolved.File, resolved.Index);
-  if (face == nullptr) throw EFontError("The font file \"" + resolved.File + "\" could not be loaded");
+  ResolvedFace resolved;
+  FT_Face face = nullptr;
+  if (given) {
+    face = given->Handle();
+    resolved = AsGiven(face, font);
+  } else {
+    resolved = FontCatalog::Resolve(font);
+    face = CachedFace(resolved.File, resolved.Index);
+    if (face == nullptr) throw EFontError("The font file \"" + resolved.File + "\" could not be loaded");
+  }
   FT_Size size = nullptr;
   if (FT_New_Size(face, &size) != 0) throw EFontError("The font \"" + resolved.Family + "\" could not be sized");
   FT_Activate_Size(size);
@@ -252,6 +280,7 @@ void FontRenderer::Open(const TFont& font) {
   }
 
   if (size_ != nullptr) FT_Done_Size(size_);
+  given_ = given;  // only now: the old size lived on the old face
   face_ = face;
   size_ = size;
   resolved_ = std::move(resolved);

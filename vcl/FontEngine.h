@@ -1,11 +1,13 @@
 #pragma once
 
 #include "vcl/FontCatalog.h"
+#include "vcl/FontFace.h"
 #include "vcl/Graphics.h"
 
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@
 
 // FreeType, set up on first use; throws EFontError if it cannot start.
 [[nodiscard]] FT_Library FreeTypeLibrary();
+// False once FreeType has been shut down at process exit, together with every
+// face and size still open.
+[[nodiscard]] bool FreeTypeAlive();
 // fontconfig's configuration, loaded on first use; throws EFontError if it cannot load.
 [[nodiscard]] FcConfig* FontConfig();
 
@@ -36,6 +41,10 @@ struct FaceLineMetrics {
 [[nodiscard]] FaceLineMetrics ScalableLineMetrics(FT_Face face, int emPixels);
 // A bitmap strike's own ascent and descent.
 [[nodiscard]] FaceLineMetrics StrikeLineMetrics(FT_Face face, int strike);
+
+// What a font is drawn at in an open face: the em in pixels for an outline
+// face, the nearest strike for a bitmap face. False when it has neither.
+[[nodiscard]] bool ChooseFaceSize(FT_Face face, const TFont& font, ResolvedFace& resolved);
 
 // Ink of a FreeType bitmap, one byte per pixel (1 ink, 0 background), rows top
 // first. Mono bitmaps give their set bits. Grey strikes count coverage >= 128
@@ -80,10 +89,11 @@ public:
   FontRenderer(const FontRenderer&) = delete;
   FontRenderer& operator=(const FontRenderer&) = delete;
 
-  // Takes the font for what follows. The face is resolved and opened again only
-  // when the name, height, bold or italic changed; a new charset only maps the
-  // bytes again. Throws EFontError when no face loads.
-  void Use(const TFont& font);
+  // Takes the font for what follows, drawn in `given` when that is set and else
+  // in the face the font resolves to. The face is resolved and opened again only
+  // when the face, name, height, bold or italic changed; a new charset only maps
+  // the bytes again. Throws EFontError when no face loads.
+  void Use(const TFont& font, const std::shared_ptr<FontFace>& given = nullptr);
 
   // The glyph of one byte, rendered once per font and kept for the next call.
   [[nodiscard]] const RenderedGlyph& Glyph(std::uint8_t byte);
@@ -95,13 +105,14 @@ public:
   [[nodiscard]] const ResolvedFace& Face() const { return resolved_; }
 
 private:
-  void Open(const TFont& font);
+  void Open(const TFont& font, const std::shared_ptr<FontFace>& given);
   void MapBytes(TFontCharset charset);
   void Render(std::uint8_t byte, RenderedGlyph& glyph);
 
   bool opened_ = false;
   TFont font_;
   ResolvedFace resolved_;
+  std::shared_ptr<FontFace> given_;  // keeps a given face open while size_ lives on it
   FT_Face face_ = nullptr;
   FT_Size size_ = nullptr;
   FaceLineMetrics metrics_;

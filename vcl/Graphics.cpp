@@ -60,7 +60,7 @@ TCanvas::~TCanvas() = default;
 
 FontRenderer& TCanvas::Renderer() {
   if (!renderer_) renderer_ = std::make_unique<FontRenderer>();
-  renderer_->Use(Font);
+  renderer_->Use(Font, Face);
   return *renderer_;
 }
 

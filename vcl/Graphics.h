@@ -100,6 +100,7 @@ enum class TPixelFormat { pfDevice, pf16bit };
 
 class TBitmap;
 class FontRenderer;  // the rasteriser behind a canvas; defined in the engine
+class FontFace;      // a face drawn as it is, without fontconfig; vcl/FontFace.h
 
 // The drawing surface of a TBitmap.
 class TCanvas {
@@ -111,6 +112,9 @@ public:
 
   TFont Font;  // copied whole; takes effect at the next draw or measure
   TBrush Brush;
+  // When set, text is drawn in this face at Font's size and style, in place of
+  // the face that Font.Name resolves to.
+  std::shared_ptr<FontFace> Face;
 
   // Draws 8-bit text with its top-left corner at (x, y): fills the extent with
   // the brush colour, then draws the ink in the font colour, clipped to the bitmap.
