@@ -130,8 +130,13 @@ SaveStatus WriteFileSafely(const std::string& path, std::span<const std::uint8_t
   }
 
   if (stat(target.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode)) return ReplaceFile(target, st.st_mode & 0777, bytes);
-    return WriteInPlace(target, bytes);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(target, bytes);
+    // A rename is not governed by the target's own permissions, so a file that
+    // cannot be opened for writing would be replaced all the same; it is
+    // refused as opening it would refuse it. Nothing is truncated here.
+    const int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0 || close(probe) != 0) return SaveStatus::CouldNotOpen;
+    return ReplaceFile(target, st.st_mode & 0777, bytes);
   }
   if (errno == ENOENT) {
     const mode_t mask = umask(0);

@@ -23,7 +23,8 @@ enum class SaveStatus {
 [[nodiscard]] std::vector<std::uint8_t> EncodeFontFile(const TGlyphEntry (&table)[GlyphCount]);
 
 // Writes the table to `path`. A regular or new file is replaced only once the
-// whole file has been written; other targets are written in place.
+// whole file has been written; other targets are written in place. A file that
+// cannot be opened for writing, such as a read-only one, is CouldNotOpen.
 [[nodiscard]] SaveStatus WriteFontFile(const std::string& path, const TGlyphEntry (&table)[GlyphCount]);
 
 // The same safe write for any bytes, such as other renderings of a font.

@@ -1,0 +1,27 @@
+#include "FileModes.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// The capabilities of the calling thread alone (pid 0).
+__user_cap_header_struct Header() { return {_LINUX_CAPABILITY_VERSION_3, 0}; }
+
+}  // namespace
+
+FileModesBind::FileModesBind() {
+  __user_cap_header_struct header = Header();
+  if (syscall(SYS_capget, &header, saved_) != 0) return;
+  __user_cap_data_struct dropped[_LINUX_CAPABILITY_U32S_3];
+  for (int i = 0; i < _LINUX_CAPABILITY_U32S_3; ++i) dropped[i] = saved_[i];
+  dropped[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+  header = Header();
+  holds_ = syscall(SYS_capset, &header, dropped) == 0;
+}
+
+FileModesBind::~FileModesBind() {
+  if (!holds_) return;
+  __user_cap_header_struct header = Header();
+  (void)syscall(SYS_capset, &header, saved_);
+}
