@@ -1,11 +1,21 @@
-// Arbitrary bytes as a saved font file with an arbitrary cell size: the read-back
-// must either refuse it with a defined status or decode it so that encoding the
-// image again gives the same bytes.
+// Arbitrary bytes as a saved font file with an arbitrary cell size, through the
+// code behind tarnby-dump --view: the read-back must refuse it with a defined
+// status or decode it so that encoding the image again gives the same bytes,
+// reading the bytes from a file must agree with decoding them from memory, and
+// a decoded image must show as text art and a preview.
+#include "cli/Preview.h"
+#include "cli/TextArt.h"
 #include "glyphs/FontFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +33,39 @@ void EncodeImageLikeTable(const FontImage& image, std::vector<std::uint8_t>& out
     table[c].Data = const_cast<std::uint8_t*>(image.Glyph(c));
   }
   out = EncodeFontFile(table);
+}
+
+// The same bytes read back through a file, as the command line reads them.
+ReadOutcome ReadThroughFile(const std::uint8_t* data, std::size_t size, int width, int height, FontImage& image) {
+  const int fd = memfd_create("tarnby-readback", MFD_CLOEXEC);
+  Check(fd >= 0);
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, data + written, size - written);
+    Check(n > 0);
+    written += static_cast<std::size_t>(n);
+  }
+  const ReadOutcome outcome = ReadFontFile("/proc/self/fd/" + std::to_string(fd), width, height, image);
+  Check(close(fd) == 0);
+  return outcome;
+}
+
+void CheckShown(const FontImage& image) {
+  std::ostringstream art;
+  WriteTextArt(art, image, CodeSet().set(), DEFAULT_CHARSET);
+  const std::string text = art.str();
+  // A label, C rows and an empty line per glyph.
+  Check(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) ==
+        static_cast<std::size_t>(GlyphCount) * (static_cast<std::size_t>(image.CellHeight) + 2));
+
+  std::vector<std::uint8_t> png;
+  std::string error;
+  if (EncodePreview(image, CodeSet().set(), 1, png, error)) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Check(png.size() > sizeof kSignature && std::memcmp(png.data(), kSignature, sizeof kSignature) == 0);
+  } else {
+    Check(!error.empty());
+  }
 }
 
 }  // namespace
@@ -47,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::vector<std::uint8_t> again;
       EncodeImageLikeTable(image, again);
       Check(again.size() == size && (size == 0 || std::memcmp(again.data(), data, size) == 0));
+      CheckShown(image);
       break;
     }
     case ReadStatus::BadCellSize:
@@ -59,5 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case ReadStatus::CouldNotRead:
       std::abort();  // nothing is opened or read when decoding memory
   }
+
+  FontImage fromFile;
+  const ReadOutcome read = ReadThroughFile(data, size, width, height, fromFile);
+  Check(read.Status == outcome.Status && read.ExpectedSize == outcome.ExpectedSize);
+  if (read.Status != ReadStatus::BadCellSize) Check(read.ActualSize == outcome.ActualSize);
+  if (read.Status == ReadStatus::Read)
+    Check(fromFile.CellWidth == image.CellWidth && fromFile.CellHeight == image.CellHeight &&
+          fromFile.Pixels == image.Pixels);
   return 0;
 }

@@ -1,0 +1,108 @@
+// Arbitrary bytes as a font file, captured at a size, style and charset that
+// three leading bytes choose. Every run must end in one of the capture's
+// outcomes, with the table as that outcome promises; a captured table must
+// encode to 32 x W x C bytes that read back to the same pixels.
+#include "glyphs/Capture.h"
+#include "glyphs/FontFile.h"
+#include "glyphs/Glyphs.h"
+#include "vcl/CodePage.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr int kMarkerSide = 8;
+
+// A table that no capture makes, so a refusal can be seen to leave it alone.
+void FillMarkerTable() {
+  for (int code = 0; code < GlyphCount; ++code) {
+    auto* block = static_cast<std::uint8_t*>(AllocateGlyphMemory(kMarkerSide * kMarkerSide));
+    Check(block != nullptr);
+    for (int i = 0; i < kMarkerSide * kMarkerSide; ++i) block[i] = static_cast<std::uint8_t>((code + i) % 3);
+    Glyphs[code] = {kMarkerSide, kMarkerSide, block};
+  }
+}
+
+bool MarkerTableIntact() {
+  for (int code = 0; code < GlyphCount; ++code) {
+    const TGlyphEntry& entry = Glyphs[code];
+    if (entry.Width != kMarkerSide || entry.Height != kMarkerSide || entry.Data == nullptr) return false;
+    for (int i = 0; i < kMarkerSide * kMarkerSide; ++i)
+      if (entry.Data[i] != (code + i) % 3) return false;
+  }
+  return true;
+}
+
+bool Stored(const TGlyphEntry& entry, int width, int height) {
+  if (entry.Width != width || entry.Height != height || entry.Data == nullptr) return false;
+  for (int i = 0; i < width * height; ++i)
+    if (entry.Data[i] > 1) return false;
+  return true;
+}
+
+bool Empty(const TGlyphEntry& entry) { return entry.Width == 0 && entry.Height == 0 && entry.Data == nullptr; }
+
+void CheckCapturedTable(const CaptureOutcome& outcome) {
+  const int w = outcome.CellWidth, c = outcome.CellHeight;
+  Check(w > 0 && c > 0 && w % 8 == 0 && c % 8 == 0 && w <= SurfaceSize && c <= SurfaceSize);
+  for (const TGlyphEntry& entry : Glyphs) Check(Stored(entry, w, c));
+
+  const std::vector<std::uint8_t> file = EncodeFontFile(Glyphs);
+  Check(file.size() == 32u * static_cast<unsigned>(w) * static_cast<unsigned>(c));
+  FontImage image;
+  Check(DecodeFontFile(file.data(), file.size(), w, c, image).Status == ReadStatus::Read);
+  for (int code = 0; code < GlyphCount; ++code)
+    Check(std::memcmp(image.Glyph(code), Glyphs[code].Data, static_cast<std::size_t>(w) * c) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  TFont font;
+  font.Name = "Tarnby fuzz face";  // never looked up: the face is the bytes
+  font.SetSize(6 + data[0] % 43);
+  const TFontStyle styles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+  for (unsigned bit = 0; bit < 4; ++bit)
+    if ((data[1] >> bit) & 1u) font.Style.Include(styles[bit]);
+  const std::span<const CharsetInfo> charsets = KnownCharsets();
+  font.Charset = charsets[data[2] % charsets.size()].Charset;
+
+  FillMarkerTable();
+  const CaptureOutcome outcome = CaptureGlyphs(font, std::span(data + 3, size - 3));
+  switch (outcome.Status) {
+    case CaptureStatus::Captured:
+      Check(outcome.FailedCode == -1);
+      CheckCapturedTable(outcome);
+      break;
+    case CaptureStatus::CellTooTall:
+      Check(outcome.CellHeight > SurfaceSize && MarkerTableIntact());
+      break;
+    case CaptureStatus::CellTooWide:
+      Check(outcome.CellHeight <= SurfaceSize && outcome.CellWidth > SurfaceSize && MarkerTableIntact());
+      break;
+    case CaptureStatus::FontUnavailable:
+      Check(!outcome.Detail.empty());
+      if (outcome.FailedCode < 0) {
+        Check(MarkerTableIntact());
+      } else {
+        for (int code = 0; code < GlyphCount; ++code)
+          Check(code < outcome.FailedCode ? Stored(Glyphs[code], outcome.CellWidth, outcome.CellHeight)
+                                          : Empty(Glyphs[code]));
+      }
+      break;
+    case CaptureStatus::ScratchOutOfMemory:
+    case CaptureStatus::GlyphOutOfMemory:
+    default:
+      std::abort();  // nothing here makes an allocation fail
+  }
+  ClearGlyphs();
+  return 0;
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Makes the fuzz targets' seed corpora from the installed test fonts, so none
+# is kept in the repository:
+#   OUT/capture   each font cut down to a few characters (cheap to mutate and to
+#                 draw), behind the three bytes that choose size, style, charset;
+#   OUT/readback  files tarnby-dump saved and the layout golden file, behind
+#                 their cell's width and height.
+# Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
+set -euo pipefail
+dump=$1
+out=$2
+mkdir -p "$out/capture" "$out/readback"
+# The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Latin, Latin-1 (the wide per-mille sign among them), Cyrillic, Greek, an emoji.
+text='AaBgjMW019@%‰éßЖΩ😀'
+fonts=(
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf
+  /usr/share/fonts/opentype/terminus/terminus-normal.otb
+  /usr/share/fonts/opentype/terminus/terminus-bold.otb
+  /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+)
+# size byte (6 + n % 43 points), style bits (bold, italic, underline, strike-out),
+# charset index (Western, Central European, Cyrillic, ...), in octal for printf.
+headers=('\002\000\000' '\036\003\002' '\012\014\013')
+
+made=0
+for font in "${fonts[@]}"; do
+  [ -r "$font" ] || continue
+  name=$(basename "${font%.*}")
+  tables=(--drop-tables+=FFTM)
+  # A bitmap font keeps its strikes; its outline tables are empty and cannot be cut.
+  [[ "$font" == *.otb ]] && tables=(--drop-tables-=EBDT,EBLC --drop-tables+=glyf,loca,BDF,FFTM)
+  if ! pyftsubset "$font" --text="$text" --notdef-outline --layout-features='' "${tables[@]}" \
+      --output-file="$work/$name" 2>/dev/null; then
+    echo "seeds: could not cut down $font" >&2
+    continue
+  fi
+  for i in "${!headers[@]}"; do
+    { printf "${headers[$i]}"; cat "$work/$name"; } > "$out/capture/$name-$i"
+  done
+  made=$((made + 1))
+done
+[ "$made" -gt 0 ] || { echo "seeds: no font could be cut down" >&2; exit 1; }
+
+# Saved files with the cell they were saved with, as int16 little-endian.
+cell_header() {
+  local w=$1 h=$2
+  printf "\\$(printf %03o $((w & 255)))\\$(printf %03o $((w >> 8)))\\$(printf %03o $((h & 255)))\\$(printf %03o $((h >> 8)))"
+}
+# Small cells keep the preview of each decoded file cheap.
+for choice in "DejaVuSans.ttf 8" "DejaVuSans.ttf 6 --bold --italic --underline" "terminus-normal.otb 9"; do
+  set -- $choice
+  file=$(ls /usr/share/fonts/*/*/"$1" 2>/dev/null | head -n 1)
+  [ -n "$file" ] || continue
+  size=$2
+  shift 2
+  cell=$("$dump" --font "$file" -s "$size" "$@" --info | awk '/^cell:/ {print $2}')
+  [[ "$cell" =~ ^([0-9]+)x([0-9]+)$ ]] || continue
+  seed="$out/readback/$(basename "${file%.*}")-$size-$cell"
+  "$dump" --font "$file" -s "$size" "$@" -o "$work/saved.bin"
+  { cell_header "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"; cat "$work/saved.bin"; } > "$seed"
+done
+{ cell_header 16 8; cat "$(dirname "$0")/../tests/data/layout-16x8.bin"; } > "$out/readback/layout-16x8"
+echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back in $out"
