@@ -1,0 +1,82 @@
+// The window as a user takes it through one session, for the leak check to run
+// under valgrind: start-up capture, a second capture chosen in the font dialog,
+// a save, then Exit1Click. Exits non-zero if any step did not happen, so a
+// clean leak report always covers the whole session.
+#include "tests/ui/UiTestSupport.h"
+
+#include "ui/About.h"
+#include "ui/Main.h"
+#include "vcl/Application.h"
+#include "vcl/FontDialog.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void Type(QWidget& dialog, const char* field, const char* text) {
+  if (auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field))) edit->setText(QString::fromLatin1(text));
+}
+
+void Trigger(TForm1& form, const char* action) {
+  if (QAction* command = form.findChild<QAction*>(QString::fromLatin1(action))) command->trigger();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = (std::filesystem::temp_directory_path() / "tarnby-leak-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const std::string saved = dir + "/font.bin";
+
+  QStringList log;
+  {
+    TApplication application(argc, argv);
+    application.SetTitle(QString::fromLatin1(ApplicationTitle));
+    TForm1 Form1;
+    TAboutBox AboutBox;
+    Form1.UseAboutBox(AboutBox);
+
+    QTimer::singleShot(0, &Form1, [&] {
+      WhenModal<TFontDialog> choose([](TFontDialog& dialog) {
+        Type(dialog, "FontEdit", "DejaVu Serif");
+        Type(dialog, "SizeEdit", "14");
+        dialog.accept();
+      });
+      Trigger(Form1, "Selectafonttodump1");
+      WhenModal<QFileDialog> confirm([&saved](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(saved));
+        static_cast<QDialog&>(dialog).accept();
+      });
+      Trigger(Form1, "Savecurrentfonttoafile1");
+      log = Form1.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split('\n');
+      Trigger(Form1, "Exit1");
+    });
+    application.Run(Form1);
+  }
+
+  std::error_code error;
+  const auto size = std::filesystem::file_size(saved, error);
+  std::filesystem::remove_all(dir, error);
+  // Four lines for each capture, three for the save.
+  if (log.size() != 11 || log[6] != "Font Loaded: \"DejaVu Serif\"." || log[9] != "Font file was saved successfully!") {
+    std::fprintf(stderr, "the session did not run through: %s\n", qPrintable(log.join(" | ")));
+    return 2;
+  }
+  if (size == 0 || size % 256 != 0) {
+    std::fprintf(stderr, "the saved file has %zu bytes\n", static_cast<std::size_t>(size));
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,236 @@
+#include "FileModes.h"
+#include "PrivateFonts.h"
+
+#include "tests/ui/UiTestSupport.h"
+
+#include "glyphs/FontFile.h"
+#include "glyphs/Glyphs.h"
+#include "ui/Main.h"
+#include "vcl/FontDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fault drills through the window's own commands, as a user meets them.
+class WindowDrill : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarnby-window-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    form_.reset();
+    ClearGlyphs();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  TForm1& Form() {
+    if (!form_) {
+      form_ = std::make_unique<TForm1>();
+      form_->show();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    return *form_;
+  }
+  void Trigger(const char* action) {
+    QAction* command = Form().findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(command, nullptr) << action;
+    command->trigger();
+  }
+
+  fs::path dir_;
+  std::unique_ptr<TForm1> form_;
+};
+
+void Type(QWidget& dialog, const char* field, const QString& text) {
+  auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
+  ASSERT_NE(edit, nullptr) << field;
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+QStringList FamiliesOffered(QWidget& dialog) {
+  QStringList names;
+  if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("FontList")))
+    for (int row = 0; row < list->count(); ++row) names += list->item(row)->text();
+  return names;
+}
+
+// A drawable face and two that fontconfig reads but that cannot be drawn.
+TEST_F(WindowDrill, FontDialogOffersOnlyTheDrawableFacesOfAFontFolder) {
+  PrivateFontFolder folder;
+  std::string junk = RenamedLiberationMono("Tarnbytest Junk");
+  SfntTable glyf;
+  ASSERT_TRUE(FindTable(junk, "glyf", glyf));
+  std::fill_n(junk.begin() + static_cast<std::ptrdiff_t>(glyf.Offset), glyf.Length, '\xFF');
+  ASSERT_TRUE(folder.Add("Tarnbytest Good.ttf", RenamedLiberationMono("Tarnbytest Good")));
+  ASSERT_TRUE(folder.Add("Tarnbytest Junk.ttf", junk));
+  ASSERT_TRUE(folder.Add("Tarnbytest Void.ttf", std::string(4096, '\0')));
+  ASSERT_TRUE(folder.Install());
+  TForm1& form = Form();
+  const TableCopy before = CopyOfGlyphs();
+
+  QStringList offered;
+  QStringList refusals;
+  WhenModal<TFontDialog> choose([&](TFontDialog& dialog) {
+    offered = FamiliesOffered(dialog);
+    Type(dialog, "FontEdit", "Tarnbytest Junk");
+    Type(dialog, "SizeEdit", "12");
+    {
+      MessageBoxPilot messages;
+      dialog.accept();
+      refusals = messages.Texts();
+    }
+    dialog.reject();
+  });
+  Trigger("Selectafonttodump1");
+
+  ASSERT_TRUE(choose.Done());
+  EXPECT_TRUE(offered.contains("Tarnbytest Good"));
+  EXPECT_FALSE(offered.contains("Tarnbytest Junk"));
+  EXPECT_FALSE(offered.contains("Tarnbytest Void"));
+  EXPECT_EQ(refusals, QStringList{"There is no font with that name.\nChoose a font from the list of fonts."});
+  EXPECT_EQ(LogLines(form), StartupLines);
+  EXPECT_EQ(CopyOfGlyphs(), before);
+}
+
+// Offered, as its one colour strike loads; too tall at every size.
+TEST_F(WindowDrill, ColourEmojiFaceGoesToTheExceptionReportAndTheTableIsKept) {
+  if (!fs::exists(kNotoColorEmoji)) GTEST_SKIP() << kNotoColorEmoji << " is missing (fonts-noto-color-emoji)";
+  PrivateFontFolder folder;
+  ASSERT_TRUE(folder.Link("NotoColorEmoji.ttf", kNotoColorEmoji));
+  ASSERT_TRUE(folder.Install());
+  TForm1& form = Form();
+  const TableCopy before = CopyOfGlyphs();
+
+  MessageBoxPilot messages;
+  WhenModal<TFontDialog> choose([](TFontDialog& dialog) {
+    Type(dialog, "FontEdit", "Noto Color Emoji");
+    Type(dialog, "SizeEdit", "12");
+    dialog.accept();
+  });
+  Trigger("Selectafonttodump1");
+
+  ASSERT_TRUE(choose.Done());
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].Text, "Scan line index out of range.");
+  EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(LogLines(form), StartupLines);
+  EXPECT_EQ(CopyOfGlyphs(), before);
+}
+
+struct SaveTarget {
+  const char* Name;
+  // Lays out the folder and gives the path the user confirms.
+  std::function<fs::path(const fs::path&)> Before;
+  // What happens after the dialog has the path and before the write.
+  std::function<void(const fs::path&)> WhileConfirming;
+  bool NeedsFileModes;
+  const char* Message;  // null: the save succeeds
+  const char* Written;  // the file that then holds the table, under the folder
+};
+void PrintTo(const SaveTarget& value, std::ostream* out) { *out << value.Name; }
+
+class SaveByWindow : public WindowDrill, public testing::WithParamInterface<SaveTarget> {};
+
+TEST_P(SaveByWindow, EndsWithItsMessageOrSavesWhereTheLinksLead) {
+  const SaveTarget& target = GetParam();
+  TForm1& form = Form();
+  const std::vector<std::uint8_t> encoded = EncodeFontFile(Glyphs);
+  const fs::path path = target.Before(dir_);
+  std::vector<std::uint8_t> old;
+  if (fs::is_regular_file(path)) {
+    const std::string bytes = ReadWholeFile(path);
+    old.assign(bytes.begin(), bytes.end());
+  }
+  FileModesBind modes;
+  if (target.NeedsFileModes && !modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
+
+  MessageBoxPilot messages;
+  WhenModal<QFileDialog> confirm([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(path.string()));
+    if (target.WhileConfirming) target.WhileConfirming(dir_);
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
+  });
+  Trigger("Savecurrentfonttoafile1");
+  ASSERT_TRUE(confirm.Done());
+
+  if (target.Message != nullptr) {
+    EXPECT_EQ(messages.Texts(), QStringList{target.Message});
+    EXPECT_EQ(LogLines(form), StartupLines);
+    if (!old.empty()) {
+      const std::string bytes = ReadWholeFile(path);
+      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), old) << "the old file is kept";
+    }
+  } else {
+    EXPECT_TRUE(messages.Texts().isEmpty());
+    const QStringList saved = {"//-------------------------------", "Font file was saved successfully!", " "};
+    EXPECT_EQ(LogLines(form), StartupLines + saved);
+    const std::string bytes = ReadWholeFile(dir_ / target.Written);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), encoded);
+    EXPECT_TRUE(fs::is_symlink(path.parent_path()) || fs::is_symlink(path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SaveByWindow,
+    testing::Values(
+        SaveTarget{"DirectoryRemovedBeforeTheWrite",
+                   [](const fs::path& dir) {
+                     fs::create_directory(dir / "chosen");
+                     return dir / "chosen" / "font.bin";
+                   },
+                   [](const fs::path& dir) { fs::remove_all(dir / "chosen"); }, false,
+                   "Error: Could not open file for saving!", nullptr},
+        SaveTarget{"ReadOnlyFile",
+                   [](const fs::path& dir) {
+                     const fs::path file = dir / "font.bin";
+                     std::FILE* out = std::fopen(file.c_str(), "wb");
+                     if (out != nullptr) {
+                       std::fputs("old contents", out);
+                       std::fclose(out);
+                     }
+                     chmod(file.c_str(), 0444);
+                     return file;
+                   },
+                   nullptr, true, "Error: Could not open file for saving!", nullptr},
+        SaveTarget{"PathThroughALinkedDirectory",
+                   [](const fs::path& dir) {
+                     fs::create_directory(dir / "real");
+                     fs::create_directory_symlink("real", dir / "linked");
+                     return dir / "linked" / "font.bin";
+                   },
+                   nullptr, false, nullptr, "real/font.bin"},
+        SaveTarget{"LinkToAFile",
+                   [](const fs::path& dir) {
+                     fs::create_directory(dir / "real");
+                     fs::create_symlink("real/font.bin", dir / "font.bin");
+                     return dir / "font.bin";
+                   },
+                   nullptr, false, nullptr, "real/font.bin"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
