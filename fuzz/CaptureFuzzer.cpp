@@ -1,5 +1,6 @@
 // Arbitrary bytes as a font file, captured at a size, style and charset that
-// three leading bytes choose. Every run must end in one of the capture's
+// three leading bytes choose (the size as an em or, with bit 4 of the style
+// byte, as a cell height). Every run must end in one of the capture's
 // outcomes, with the table as that outcome promises; a captured table must
 // encode to 32 x W x C bytes that read back to the same pixels.
 #include "glyphs/Capture.h"
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TFont font;
   font.Name = "Tarnby fuzz face";  // never looked up: the face is the bytes
   font.SetSize(6 + data[0] % 43);
+  if ((data[1] & 0x10) != 0) font.Height = -font.Height;
   const TFontStyle styles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
   for (unsigned bit = 0; bit < 4; ++bit)
     if ((data[1] >> bit) & 1u) font.Style.Include(styles[bit]);

@@ -28,9 +28,10 @@ fonts=(
   /usr/share/fonts/opentype/terminus/terminus-bold.otb
   /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 )
-# size byte (6 + n % 43 points), style bits (bold, italic, underline, strike-out),
-# charset index (Western, Central European, Cyrillic, ...), in octal for printf.
-headers=('\002\000\000' '\036\003\002' '\012\014\013')
+# size byte (6 + n % 43 points), style bits (bold, italic, underline, strike-out,
+# size as cell height), charset index (Western, Central European, Cyrillic, ...),
+# in octal for printf.
+headers=('\002\000\000' '\036\003\002' '\012\034\013')
 
 made=0
 for font in "${fonts[@]}"; do

@@ -48,6 +48,14 @@ int main(int argc, char** argv) {
     TAboutBox AboutBox;
     Form1.UseAboutBox(AboutBox);
 
+    // A dialog nobody drives would hang the check until ctest gives up.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [] {
+      std::fprintf(stderr, "the session hung\n");
+      std::_Exit(3);
+    });
+    watchdog.start(180000);
+
     QTimer::singleShot(0, &Form1, [&] {
       WhenModal<TFontDialog> choose([](TFontDialog& dialog) {
         Type(dialog, "FontEdit", "DejaVu Serif");
