@@ -1,3 +1,4 @@
+#include "tests/support/TestFonts.h"
 #include "glyphs/Capture.h"
 #include "glyphs/Glyphs.h"
 #include "vcl/FontCatalog.h"
@@ -48,14 +49,6 @@ long Ink() {
   return ink;
 }
 
-TFont Font(const char* name, int height, TFontStyles style = {}, TFontCharset charset = DEFAULT_CHARSET) {
-  TFont font;
-  font.Name = name;
-  font.Height = height;
-  font.Style = style;
-  font.Charset = charset;
-  return font;
-}
 
 class GivenFaceTest : public testing::Test {
 protected:
@@ -101,31 +94,31 @@ INSTANTIATE_TEST_SUITE_P(
         InstalledFace{"StartupFont", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", TFont{}},
         // A real bold or italic face is drawn as it is, never emboldened or sheared again.
         InstalledFace{"BoldFace", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                      Font("DejaVu Sans", -16, {fsBold})},
+                      MakeFont("DejaVu Sans", -16, {fsBold})},
         InstalledFace{"ItalicFace", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
-                      Font("DejaVu Serif", -20, {fsItalic, fsUnderline})},
+                      MakeFont("DejaVu Serif", -20, {fsItalic, fsUnderline})},
         InstalledFace{"CellHeight", "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
-                      Font("Liberation Mono", 30, {fsStrikeOut}, RUSSIAN_CHARSET)},
+                      MakeFont("Liberation Mono", 30, {fsStrikeOut}, RUSSIAN_CHARSET)},
         InstalledFace{"BitmapStrike", "/usr/share/fonts/opentype/terminus/terminus-normal.otb",
-                      Font("Terminus", -22, {}, OEM_CHARSET)}),
+                      MakeFont("Terminus", -22, {}, OEM_CHARSET)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GivenFaceTest, PlainOutlineFaceTakesSyntheticBoldAndOblique) {
   const std::string file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   CaptureOutcome outcome;
-  const std::vector<Glyph> regular = FromBytes(Font("", -20), file, outcome);
+  const std::vector<Glyph> regular = FromBytes(MakeFont("", -20), file, outcome);
   const long regularInk = Ink();
-  (void)FromBytes(Font("", -20, {fsBold}), file, outcome);
+  (void)FromBytes(MakeFont("", -20, {fsBold}), file, outcome);
   EXPECT_GT(Ink(), regularInk * 11 / 10) << "emboldened";
-  const std::vector<Glyph> oblique = FromBytes(Font("", -20, {fsItalic}), file, outcome);
+  const std::vector<Glyph> oblique = FromBytes(MakeFont("", -20, {fsItalic}), file, outcome);
   EXPECT_FALSE(SameTable(regular, oblique)) << "sheared";
 }
 
 TEST_F(GivenFaceTest, BitmapStrikeStaysUpright) {
   const std::string file = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
   CaptureOutcome outcome;
-  const std::vector<Glyph> regular = FromBytes(Font("", -16), file, outcome);
-  EXPECT_TRUE(SameTable(regular, FromBytes(Font("", -16, {fsItalic}), file, outcome)));
+  const std::vector<Glyph> regular = FromBytes(MakeFont("", -16), file, outcome);
+  EXPECT_TRUE(SameTable(regular, FromBytes(MakeFont("", -16, {fsItalic}), file, outcome)));
 }
 
 TEST_F(GivenFaceTest, BytesThatHoldNoFaceAreUnavailableAndKeepTheTable) {

@@ -1,3 +1,4 @@
+#include "tests/support/TestNames.h"
 #include "UiTestSupport.h"
 
 #include "glyphs/Capture.h"
@@ -33,12 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The running test's name, fit for a file name (parameterised names hold '/').
-std::string TestName() {
-  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  return name;
-}
 
 void Type(QWidget& dialog, const char* field, const QString& text) {
   auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));

@@ -1,3 +1,4 @@
+#include "tests/support/TestNames.h"
 #include "UiTestSupport.h"
 
 #include "vcl/SaveDialog.h"
@@ -19,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The running test's name, fit for a file name (parameterised names hold '/').
-std::string TestName() {
-  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  return name;
-}
 
 struct FilterCase {
   const char* Name;

@@ -1,3 +1,4 @@
+#include "tests/support/TestFonts.h"
 #include "vcl/CodePage.h"
 #include "vcl/FontCatalog.h"
 #include "vcl/Graphics.h"
@@ -16,14 +17,6 @@
 
 namespace {
 
-TFont MakeFont(const char* name, int height, TFontStyles style = {}, TFontCharset charset = DEFAULT_CHARSET) {
-  TFont font;
-  font.Name = name;
-  font.Height = height;
-  font.Style = style;
-  font.Charset = charset;
-  return font;
-}
 
 std::string Byte(unsigned b) { return std::string(1, static_cast<char>(b)); }
 

@@ -1,3 +1,4 @@
+#include "tests/support/TestFonts.h"
 #include "vcl/FontCatalog.h"
 
 #include "InkPicture.h"
@@ -21,13 +22,6 @@
 
 namespace {
 
-TFont MakeFont(const char* name, int height, TFontStyles style = {}) {
-  TFont font;
-  font.Name = name;
-  font.Height = height;
-  font.Style = style;
-  return font;
-}
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
