@@ -32,36 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The fault drills through the window's own commands, as a user meets them.
-class WindowDrill : public testing::Test {
+class WindowDrill : public FormTest {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarnby-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    form_.reset();
-    ClearGlyphs();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  TForm1& Form() {
-    if (!form_) {
-      form_ = std::make_unique<TForm1>();
-      form_->show();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    }
-    return *form_;
-  }
   void Trigger(const char* action) {
-    QAction* command = Form().findChild<QAction*>(QString::fromLatin1(action));
+    QAction* command = Action(action);
     ASSERT_NE(command, nullptr) << action;
     command->trigger();
   }
-
-  fs::path dir_;
-  std::unique_ptr<TForm1> form_;
 };
 
 void Type(QWidget& dialog, const char* field, const QString& text) {

@@ -1,4 +1,3 @@
-#include "tests/support/TestNames.h"
 #include "UiTestSupport.h"
 
 #include "glyphs/Capture.h"
@@ -71,34 +70,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class MainWindowTest : public testing::Test {
-protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tarnby-ui-" + std::to_string(getpid()) + "-" +
-                                        TestName());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    form_.reset();
-    ClearGlyphs();
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-
-  TForm1& Form() {
-    if (!form_) {
-      form_ = std::make_unique<TForm1>();
-      form_->show();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    }
-    return *form_;
-  }
-  QAction* Action(const char* name) { return Form().findChild<QAction*>(QString::fromLatin1(name)); }
-
-  fs::path dir_;
-  std::unique_ptr<TForm1> form_;
-};
+using MainWindowTest = FormTest;
 
 TEST_F(MainWindowTest, StartupLogHoldsExactlyTheFourLoadLines) {
   EXPECT_EQ(LogLines(Form()), StartupLines);

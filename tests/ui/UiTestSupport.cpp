@@ -1,9 +1,12 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QPlainTextEdit>
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 MessageBoxPilot::MessageBoxPilot() {
   QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
@@ -56,4 +59,28 @@ QStringList LogLines(const QWidget& form) {
   const auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
   if (memo == nullptr || memo->toPlainText().isEmpty()) return {};
   return memo->toPlainText().split(u'\n');
+}
+
+void FormTest::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarnby-ui-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+}
+
+void FormTest::TearDown() {
+  form_.reset();
+  ClearGlyphs();
+  std::error_code ignored;
+  // Some tests take the folder's write permission away.
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+TForm1& FormTest::Form() {
+  if (!form_) {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  return *form_;
 }

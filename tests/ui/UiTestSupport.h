@@ -1,14 +1,20 @@
 #pragma once
 
 #include "glyphs/Glyphs.h"
+#include "ui/Main.h"
 
+#include <gtest/gtest.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -94,4 +100,19 @@ inline const QStringList StartupLines = {
     "Font data loaded successfully!",
     "Font Loaded: \"MS Sans Serif\".",
     "Font Size  : \"8\".",
+};
+
+// A main window made on first use and a scratch folder, both gone after each
+// test together with the glyphs the window captured.
+class FormTest : public testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TForm1& Form();
+  // The menu command of that object name; null when there is none.
+  QAction* Action(const char* name) { return Form().findChild<QAction*>(QString::fromLatin1(name)); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<TForm1> form_;
 };
