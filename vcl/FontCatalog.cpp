@@ -11,6 +11,9 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,7 +53,7 @@ bool HasSymbolMap(FT_Face face) {
   return false;
 }
 
-// What Families needs of one face file, found by opening it afresh: a file that
+// What Families needs of one face file, found by opening it: a file that
 // fontconfig still lists but that no longer loads or renders is left out.
 struct FaceProbe {
   bool Scalable = false;
@@ -58,7 +61,7 @@ struct FaceProbe {
   bool Symbol = false;
 };
 
-std::optional<FaceProbe> Probe(const std::string& file, int index) {
+std::optional<FaceProbe> OpenAndProbe(const std::string& file, int index) {
   FT_Face face = nullptr;
   if (FT_New_Face(FreeTypeLibrary(), file.c_str(), index, &face) != 0) return std::nullopt;
   const std::unique_ptr<FT_FaceRec, decltype(&FT_Done_Face)> owner(face, &FT_Done_Face);
@@ -73,6 +76,32 @@ std::optional<FaceProbe> Probe(const std::string& file, int index) {
       probe.Strikes.push_back(static_cast<int>((face->available_sizes[i].y_ppem + 32) >> 6));
   probe.Symbol = HasSymbolMap(face);
   return probe;
+}
+
+// Opening every face is most of what listing the families costs, and the
+// font dialog lists them each time it opens; a face file is probed again only
+// once it has changed on disk.
+std::optional<FaceProbe> Probe(const std::string& file, int index) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return std::nullopt;
+  struct Seen {
+    dev_t Device;
+    ino_t Inode;
+    off_t Size;
+    timespec Modified;
+    std::optional<FaceProbe> Result;
+  };
+  static std::map<std::pair<std::string, int>, Seen> seen;
+  auto it = seen.find({file, index});
+  if (it != seen.end()) {
+    const Seen& s = it->second;
+    if (s.Device == st.st_dev && s.Inode == st.st_ino && s.Size == st.st_size &&
+        s.Modified.tv_sec == st.st_mtim.tv_sec && s.Modified.tv_nsec == st.st_mtim.tv_nsec)
+      return s.Result;
+  }
+  std::optional<FaceProbe> result = OpenAndProbe(file, index);
+  seen.insert_or_assign({file, index}, Seen{st.st_dev, st.st_ino, st.st_size, st.st_mtim, result});
+  return result;
 }
 
 // The characters that set a code page apart from Western in its upper half;
