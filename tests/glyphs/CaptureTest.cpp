@@ -1,3 +1,4 @@
+#include "tests/support/EmptyFontConfig.h"
 #include "glyphs/Capture.h"
 #include "glyphs/Glyphs.h"
 #include "vcl/CodePage.h"
@@ -6,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -242,20 +242,15 @@ TEST_F(CaptureTest, FontThatCannotLoadKeepsPreviousTable) {
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
   const std::vector<GlyphCopy> before = CopyTable();
 
-  // An empty fontconfig configuration: no face can be resolved any more.
-  FcConfig* real = FcConfigGetCurrent();
-  ASSERT_NE(real, nullptr);
-  FcConfigReference(real);
-  FcConfig* empty = FcConfigCreate();
-  ASSERT_NE(empty, nullptr);
-  ASSERT_TRUE(FcConfigSetCurrent(empty));
-  FcConfigDestroy(empty);
-  TFont font;
-  font.Name = "DejaVu Serif";
-  font.Height = -17;
-  const CaptureOutcome outcome = CaptureGlyphs(font);
-  FcConfigSetCurrent(real);
-  FcConfigDestroy(real);
+  CaptureOutcome outcome;
+  {
+    const EmptyFontConfig noFonts;
+    ASSERT_TRUE(noFonts.Active());
+    TFont font;
+    font.Name = "DejaVu Serif";
+    font.Height = -17;
+    outcome = CaptureGlyphs(font);
+  }
 
   EXPECT_EQ(outcome.Status, CaptureStatus::FontUnavailable);
   EXPECT_FALSE(outcome.Detail.empty());

@@ -1,3 +1,4 @@
+#include "tests/support/EmptyFontConfig.h"
 #include "UiTestSupport.h"
 
 #include "glyphs/Capture.h"
@@ -7,7 +8,6 @@
 #include "ui/Main.h"
 #include "vcl/FontDialog.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -311,16 +311,9 @@ TEST_F(MainWindowTest, FontThatCannotBeLoadedIsReportedAndTheTableKept) {
   const TableCopy before = CopyOfGlyphs();
   MessageBoxPilot messages;
   {
-    // An empty fontconfig configuration: no face resolves any more.
-    FcConfig* real = FcConfigGetCurrent();
-    FcConfigReference(real);
-    FcConfig* empty = FcConfigCreate();
-    ASSERT_NE(empty, nullptr);
-    ASSERT_TRUE(FcConfigSetCurrent(empty));
-    FcConfigDestroy(empty);
+    const EmptyFontConfig noFonts;
+    ASSERT_TRUE(noFonts.Active());
     form.LoadFontData();
-    FcConfigSetCurrent(real);
-    FcConfigDestroy(real);
   }
   EXPECT_EQ(messages.Texts(), QStringList{"Error: Could not load the font!"});
   EXPECT_EQ(CopyOfGlyphs(), before);

@@ -1,3 +1,4 @@
+#include "tests/support/EmptyFontConfig.h"
 #include "tests/support/TestFonts.h"
 #include "vcl/FontCatalog.h"
 
@@ -7,7 +8,6 @@
 
 #include <ostream>
 
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -240,13 +240,8 @@ TEST_F(AddedFace, FileThatIsNoFontIsRefused) {
 // Without any loadable face, resolving and drawing report the font error.
 TEST(FontCatalog, NothingToLoadRaisesTheFontError) {
   (void)FontCatalog::Families();  // fontconfig set up with the real configuration first
-  FcConfig* real = FcConfigGetCurrent();
-  ASSERT_NE(real, nullptr);
-  FcConfigReference(real);
-  FcConfig* empty = FcConfigCreate();
-  ASSERT_NE(empty, nullptr);
-  ASSERT_TRUE(FcConfigSetCurrent(empty));
-  FcConfigDestroy(empty);  // the current configuration holds its own reference
+  const EmptyFontConfig noFonts;
+  ASSERT_TRUE(noFonts.Active());
 
   TFont font = MakeFont("DejaVu Sans", -13);
   try {
@@ -261,9 +256,6 @@ TEST(FontCatalog, NothingToLoadRaisesTheFontError) {
   bitmap.Canvas().Font = font;
   EXPECT_THROW(bitmap.Canvas().TextOut(0, 0, "A"), EFontError);
   EXPECT_TRUE(FontCatalog::Families().empty());
-
-  FcConfigSetCurrent(real);
-  FcConfigDestroy(real);
 }
 
 }  // namespace
