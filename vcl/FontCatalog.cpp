@@ -157,8 +157,12 @@ int Nearest(int count, Distance distance) {
 // A positive Height is the cell: the em whose ascent + descent comes nearest.
 int EmForCell(FT_Face face, int cell) {
   const FaceLineMetrics unit = ScalableLineMetrics(face, 1000);
-  const int perThousand = unit.Ascent + unit.Descent;
-  if (perThousand <= 0) return cell;
+  if (unit.Ascent + unit.Descent <= 0) return cell;
+  // Line metrics of a damaged face can claim a line a tiny fraction of the em
+  // high, which would ask for an em of thousands of pixels; no real face's line
+  // is under a quarter of its em, so the em never exceeds four cells.
+  constexpr int kFewestPerThousand = 250;
+  const int perThousand = std::max(unit.Ascent + unit.Descent, kFewestPerThousand);
   const int guess = std::max(1, MulDiv(cell, 1000, perThousand));
   const int first = std::max(1, guess - 2);
   const int pick = Nearest(5, [&](int i) {

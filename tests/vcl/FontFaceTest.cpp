@@ -1,13 +1,18 @@
 #include "vcl/FontFace.h"
+#include "glyphs/Capture.h"
+#include "glyphs/Glyphs.h"
+#include "vcl/FontEngine.h"
 #include "vcl/Graphics.h"
 
 #include "InkPicture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +91,33 @@ TEST(FontFace, GoesWithTheLastBitmapThatDrewInIt) {
     EXPECT_FALSE(watch.expired());
   }
   EXPECT_TRUE(watch.expired());
+}
+
+// Found by the capture fuzzer: a face whose OS/2 win metrics give a line of 4
+// units in an em of 2048. Asked for a cell 21 pixels high, it used to be drawn
+// at an em of over ten thousand pixels, and the capture took seconds. The
+// file is the fuzzer's input: three bytes that chose the font, then the face.
+TEST(DamagedLineMetrics, CellHeightNeverAsksForAnEmOfMoreThanFourCells) {
+  const char* data = std::getenv("TARNBY_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
+  const std::vector<std::uint8_t> input = FileBytes((std::string(data) + "/fuzz/capture-tiny-line-metrics.bin").c_str());
+  ASSERT_GT(input.size(), 3u);
+  const std::span<const std::uint8_t> faceFile(input.data() + 3, input.size() - 3);
+  const std::shared_ptr<FontFace> face = FontFace::FromBytes(faceFile);
+
+  TFont font = Named("", 21);
+  font.Style = {fsUnderline, fsStrikeOut};
+  font.Charset = SYMBOL_CHARSET;
+  ResolvedFace resolved;
+  ASSERT_TRUE(ChooseFaceSize(face->Handle(), font, resolved));
+  EXPECT_GT(resolved.PixelSize, 0);
+  EXPECT_LE(resolved.PixelSize, 4 * font.Height);
+
+  const CaptureOutcome outcome = CaptureGlyphs(font, faceFile);
+  EXPECT_TRUE(outcome.Status == CaptureStatus::Captured || outcome.Status == CaptureStatus::CellTooWide ||
+              outcome.Status == CaptureStatus::CellTooTall)
+      << static_cast<int>(outcome.Status);
+  ClearGlyphs();
 }
 
 }  // namespace
