@@ -1,6 +1,6 @@
-#include "ui/About.h"
-#include "ui/Main.h"
-#include "vcl/Application.h"
+#include "About.h"
+#include "Application.h"
+#include "Main.h"
 
 #include <exception>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "glyphs/Capture.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/CodePage.h"
-#include "vcl/FontCatalog.h"
+#include "Capture.h"
+#include "CodePage.h"
+#include "FontCatalog.h"
+#include "Glyphs.h"
 
 #include <benchmark/benchmark.h>
 

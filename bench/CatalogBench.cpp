@@ -1,4 +1,4 @@
-#include "vcl/FontCatalog.h"
+#include "FontCatalog.h"
 
 #include <benchmark/benchmark.h>
 

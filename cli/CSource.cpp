@@ -1,7 +1,7 @@
-#include "cli/CSource.h"
+#include "CSource.h"
 
-#include "cli/Characters.h"
-#include "cli/Options.h"
+#include "Characters.h"
+#include "Options.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "cli/Characters.h"
+#include "Characters.h"
 
-#include "vcl/CodePage.h"
+#include "CodePage.h"
 
 #include <array>
 #include <cstdint>

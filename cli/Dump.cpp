@@ -1,15 +1,16 @@
-#include "cli/Dump.h"
+#include "Dump.h"
 
-#include "cli/CSource.h"
-#include "cli/Preview.h"
-#include "cli/TextArt.h"
-#include "glyphs/Capture.h"
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/FontCatalog.h"
+#include "AsciiText.h"
+#include "Capture.h"
+#include "CSource.h"
+#include "FontCatalog.h"
+#include "FontFile.h"
+#include "Glyphs.h"
+#include "Preview.h"
+#include "Quoting.h"
+#include "TextArt.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -28,20 +29,11 @@ public:
 [[noreturn]] void UsageError(const std::string& message) { throw DumpFailure(ExitUsage, message); }
 [[noreturn]] void Failure(const std::string& message) { throw DumpFailure(ExitFailure, message); }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 std::string CodeText(int code) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   return text;
 }
 
@@ -64,7 +56,7 @@ std::string ChooseFamily(const std::string& requested) {
     }
   }
   // The start-up font is accepted by name too: it resolves as the window's does.
-  if (Lower(requested) == Lower(TFont().Name)) return TFont().Name;
+  if (AsciiLower(requested) == AsciiLower(TFont().Name)) return TFont().Name;
   std::string message = "font " + Quoted(requested) + " is not installed";
   const std::vector<std::string> closest = FontCatalog::ClosestNames(requested, 3);
   for (std::size_t i = 0; i < closest.size(); ++i) {
@@ -82,7 +74,22 @@ TFont ChooseFont(const DumpOptions& options) {
   return font;
 }
 
-FontImage CaptureImage(const TFont& font) {
+// A captured font, as the outputs and --info describe it.
+struct Captured {
+  FontImage Image;
+  ResolvedFace Face;
+};
+
+// Empties the glyph table on every way out: the run keeps only its snapshot.
+struct GlyphTableRelease {
+  GlyphTableRelease() = default;
+  GlyphTableRelease(const GlyphTableRelease&) = delete;
+  GlyphTableRelease& operator=(const GlyphTableRelease&) = delete;
+  ~GlyphTableRelease() { ClearGlyphs(); }
+};
+
+Captured CaptureFont(const TFont& font) {
+  const GlyphTableRelease release;
   const CaptureOutcome outcome = CaptureGlyphs(font);
   const std::string cell = CellText(outcome.CellWidth, outcome.CellHeight);
   switch (outcome.Status) {
@@ -96,22 +103,11 @@ FontImage CaptureImage(const TFont& font) {
     case CaptureStatus::ScratchOutOfMemory:
       Failure("out of memory");
     case CaptureStatus::GlyphOutOfMemory:
-      ClearGlyphs();
       Failure("out of memory at code " + CodeText(outcome.FailedCode));
     case CaptureStatus::FontUnavailable:
-      ClearGlyphs();
       Failure("cannot load the font: " + outcome.Detail);
   }
-
-  FontImage image;
-  image.CellWidth = outcome.CellWidth;
-  image.CellHeight = outcome.CellHeight;
-  const std::size_t glyphBytes = static_cast<std::size_t>(image.CellWidth) * image.CellHeight;
-  image.Pixels.resize(glyphBytes * GlyphCount);
-  for (int code = 0; code < GlyphCount; ++code) {
-    std::memcpy(image.Pixels.data() + code * glyphBytes, Glyphs[code].Data, glyphBytes);
-  }
-  return image;
+  return {SnapshotGlyphs(), outcome.Face};
 }
 
 // What cells a file of this size could hold, as a hint after a mismatch.
@@ -119,7 +115,7 @@ std::string FittingCells(std::size_t size) {
   std::string cells;
   for (int width = 8; width <= SurfaceSize; width += 8) {
     for (int height = 1; height <= SurfaceSize; ++height) {
-      if (static_cast<std::size_t>(32) * width * height != size) continue;
+      if (FontFileSize(width, height) != size) continue;
       cells += (cells.empty() ? "" : ", ") + CellText(width, height);
     }
   }
@@ -166,7 +162,7 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Resolv
   std::string style = StyleText(options.Style);
   if (face.SyntheticBold) style += ", synthetic bold";
   if (face.SyntheticOblique) style += ", synthetic oblique";
-  const std::size_t fileSize = static_cast<std::size_t>(32) * image.CellWidth * image.CellHeight;
+  const std::size_t fileSize = FontFileSize(image.CellWidth, image.CellHeight);
   return "face file:  " + face.File + "\n" +
          "face:       " + face.Family + " " + face.StyleName + "\n" +
          "style:      " + style + "\n" +
@@ -199,19 +195,18 @@ int Run(const DumpOptions& options, Console& console) {
       options.Output == "-" && options.Format == OutputFormat::Binary && console.OutIsTerminal;
   if (binaryToTerminal) UsageError("refusing to write binary font data to a terminal; use -o FILE or redirect");
 
-  const FontImage image = dump ? CaptureImage(font) : ReadImage(options);
+  Captured captured;
+  if (dump)
+    captured = CaptureFont(font);
+  else
+    captured.Image = ReadImage(options);
+  const FontImage& image = captured.Image;
+  const ResolvedFace& face = captured.Face;
 
   // Everything is rendered before anything is written, so a failure leaves no file behind.
-  ResolvedFace face;
-  if (dump && (options.Info || options.Format == OutputFormat::CSource)) {
-    try {
-      face = FontCatalog::Resolve(font);
-    } catch (const EFontError& error) {
-      Failure(std::string("cannot load the font: ") + error.what());
-    }
-  }
   Rendering rendering;
   if (!options.Output.empty()) {
+    const std::vector<std::uint8_t> fontFile = EncodeFontFile(image);
     if (options.Format == OutputFormat::CSource) {
       CSourceHeader header{face.Family + " " + face.StyleName, font.Size(), face.PixelSize,
                            StyleText(options.Style), options.ScriptKey, options.Charset,
@@ -219,10 +214,10 @@ int Run(const DumpOptions& options, Console& console) {
       const std::string name = options.ArrayName.empty()
                                    ? DefaultArrayName(face.Family, options.Style, image.CellWidth, image.CellHeight)
                                    : options.ArrayName;
-      const std::string source = FormatCSource(name, header, EncodeFontFile(Glyphs));
+      const std::string source = FormatCSource(name, header, fontFile);
       rendering.FontFile.assign(source.begin(), source.end());
-    } else if (options.Output == "-") {
-      rendering.FontFile = EncodeFontFile(Glyphs);
+    } else {
+      rendering.FontFile = fontFile;
     }
   }
   if (!options.Preview.empty()) {
@@ -232,17 +227,13 @@ int Run(const DumpOptions& options, Console& console) {
     }
   }
 
-  if (!options.Output.empty() && options.Output != "-") {
-    SaveFile(options.Output, options.Format == OutputFormat::Binary
-                                 ? WriteFontFile(options.Output, Glyphs)
-                                 : WriteFileSafely(options.Output, rendering.FontFile));
-  }
+  if (!options.Output.empty() && options.Output != "-")
+    SaveFile(options.Output, WriteFileSafely(options.Output, rendering.FontFile));
   if (!options.Preview.empty()) SaveFile(options.Preview, WriteFileSafely(options.Preview, rendering.Png));
 
   if (options.Output == "-") WriteOut(console, rendering.FontFile);
   if (options.Info) console.Out << InfoText(options, font, face, image);
   if (options.Show) WriteTextArt(console.Out, image, options.Codes, options.Charset);
-  ClearGlyphs();
   return ExitSuccess;
 }
 
@@ -271,7 +262,6 @@ int RunTarnbyDump(const DumpOptions& options, Console& console) {
     }
   }
   if (status != ExitSuccess) {
-    ClearGlyphs();
     console.Err << ProgramName << ": " << message << '\n';
   }
   return status;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Options.h"
+#include "Options.h"
 
 #include <ostream>
 #include <span>

@@ -1,6 +1,8 @@
-#include "cli/Options.h"
+#include "Options.h"
 
-#include "vcl/CodePage.h"
+#include "Capture.h"
+#include "CodePage.h"
+#include "Quoting.h"
 
 #include <array>
 #include <charconv>
@@ -50,15 +52,6 @@ constexpr std::array CaptureOnly{OptionId::Font,   OptionId::Size,      OptionId
                                  OptionId::Italic, OptionId::Underline, OptionId::StrikeOut,
                                  OptionId::Output, OptionId::Format,    OptionId::Name,
                                  OptionId::Info};
-
-// Appending, rather than `"'" + std::string(text)` or assigning a literal, keeps
-// GCC 12's -Wrestrict false positive out of optimised builds.
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append(1, '\'').append(text).append(1, '\'');
-  return quoted;
-}
 
 std::string Spelling(const OptionSpec& spec) { return std::string("--").append(spec.Long); }
 
@@ -199,7 +192,8 @@ private:
         if (const auto size = ParseBoundedInt(value, MinPointSize, MaxPointSize)) {
           o.PointSize = *size;
         } else {
-          Fail("size " + Quoted(value) + " is not a whole number of points from 6 to 48");
+          Fail("size " + Quoted(value) + " is not a whole number of points from " + std::to_string(MinPointSize) +
+               " to " + std::to_string(MaxPointSize));
         }
         break;
       case OptionId::Bold: o.Style.Include(fsBold); break;
@@ -374,7 +368,8 @@ std::string UsageText() {
       "Font:\n"
       "  -f, --font NAME|FILE  family name, or a font file given by its path\n"
       "                        (default \"MS Sans Serif\", as the window starts)\n"
-      "  -s, --size PT         size in points at 96 dpi, 6 to 48 (default 8)\n"
+      "  -s, --size PT         size in points at 96 dpi, " + std::to_string(MinPointSize) + " to " +
+      std::to_string(MaxPointSize) + " (default " + std::to_string(DefaultPointSize) + ")\n"
       "      --bold --italic --underline --strikeout\n"
       "      --script NAME     code page of the 256 codes (default western):\n"
       "                        " + ScriptKeys() + "\n"

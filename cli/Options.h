@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcl/Graphics.h"
+#include "Graphics.h"
 
 #include <bitset>
 #include <span>
@@ -16,8 +16,6 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;  // a capture or a write failed
 inline constexpr int ExitUsage = 2;    // the command line asks for something impossible
 
-inline constexpr int MinPointSize = 6;
-inline constexpr int MaxPointSize = 48;
 inline constexpr int DefaultPointSize = 8;
 inline constexpr int MaxPreviewScale = 16;
 inline constexpr int DefaultPreviewScale = 2;

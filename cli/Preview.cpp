@@ -1,4 +1,4 @@
-#include "cli/Preview.h"
+#include "Preview.h"
 
 #include <png.h>
 

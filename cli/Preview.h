@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/Options.h"
-#include "glyphs/FontFile.h"
+#include "FontImage.h"
+#include "Options.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "cli/TextArt.h"
+#include "TextArt.h"
 
-#include "cli/Characters.h"
+#include "Characters.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "cli/Dump.h"
+#include "Dump.h"
 
 #include <iostream>
 #include <string_view>

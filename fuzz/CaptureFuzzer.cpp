@@ -3,10 +3,10 @@
 // byte, as a cell height). Every run must end in one of the capture's
 // outcomes, with the table as that outcome promises; a captured table must
 // encode to 32 x W x C bytes that read back to the same pixels.
-#include "glyphs/Capture.h"
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/CodePage.h"
+#include "Capture.h"
+#include "CodePage.h"
+#include "FontFile.h"
+#include "Glyphs.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,23 +19,23 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr int kMarkerSide = 8;
+constexpr int MarkerSide = 8;
 
 // A table that no capture makes, so a refusal can be seen to leave it alone.
 void FillMarkerTable() {
   for (int code = 0; code < GlyphCount; ++code) {
-    auto* block = static_cast<std::uint8_t*>(AllocateGlyphMemory(kMarkerSide * kMarkerSide));
+    auto* block = static_cast<std::uint8_t*>(AllocateGlyphMemory(MarkerSide * MarkerSide));
     Check(block != nullptr);
-    for (int i = 0; i < kMarkerSide * kMarkerSide; ++i) block[i] = static_cast<std::uint8_t>((code + i) % 3);
-    Glyphs[code] = {kMarkerSide, kMarkerSide, block};
+    for (int i = 0; i < MarkerSide * MarkerSide; ++i) block[i] = static_cast<std::uint8_t>((code + i) % 3);
+    Glyphs[code] = {MarkerSide, MarkerSide, block};
   }
 }
 
 bool MarkerTableIntact() {
   for (int code = 0; code < GlyphCount; ++code) {
     const TGlyphEntry& entry = Glyphs[code];
-    if (entry.Width != kMarkerSide || entry.Height != kMarkerSide || entry.Data == nullptr) return false;
-    for (int i = 0; i < kMarkerSide * kMarkerSide; ++i)
+    if (entry.Width != MarkerSide || entry.Height != MarkerSide || entry.Data == nullptr) return false;
+    for (int i = 0; i < MarkerSide * MarkerSide; ++i)
       if (entry.Data[i] != (code + i) % 3) return false;
   }
   return true;
@@ -55,7 +55,7 @@ void CheckCapturedTable(const CaptureOutcome& outcome) {
   Check(w > 0 && c > 0 && w % 8 == 0 && c % 8 == 0 && w <= SurfaceSize && c <= SurfaceSize);
   for (const TGlyphEntry& entry : Glyphs) Check(Stored(entry, w, c));
 
-  const std::vector<std::uint8_t> file = EncodeFontFile(Glyphs);
+  const std::vector<std::uint8_t> file = EncodeFontFile(SnapshotGlyphs());
   Check(file.size() == 32u * static_cast<unsigned>(w) * static_cast<unsigned>(c));
   FontImage image;
   Check(DecodeFontFile(file.data(), file.size(), w, c, image).Status == ReadStatus::Read);

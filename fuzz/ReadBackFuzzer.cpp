@@ -3,9 +3,9 @@
 // status or decode it so that encoding the image again gives the same bytes,
 // reading the bytes from a file must agree with decoding them from memory, and
 // a decoded image must show as text art and a preview.
-#include "cli/Preview.h"
-#include "cli/TextArt.h"
-#include "glyphs/FontFile.h"
+#include "FontFile.h"
+#include "Preview.h"
+#include "TextArt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,18 +21,6 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-// The image as a glyph table, borrowing its pixels, so the writer's encoding can
-// be compared with the input.
-void EncodeImageLikeTable(const FontImage& image, std::vector<std::uint8_t>& out) {
-  TGlyphEntry table[GlyphCount];
-  for (int c = 0; c < GlyphCount; ++c) {
-    table[c].Width = image.CellWidth;
-    table[c].Height = image.CellHeight;
-    table[c].Data = const_cast<std::uint8_t*>(image.Glyph(c));
-  }
-  out = EncodeFontFile(table);
 }
 
 // The same bytes read back through a file, as the command line reads them.
@@ -61,8 +49,8 @@ void CheckShown(const FontImage& image) {
   std::vector<std::uint8_t> png;
   std::string error;
   if (EncodePreview(image, CodeSet().set(), 1, png, error)) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Check(png.size() > sizeof kSignature && std::memcmp(png.data(), kSignature, sizeof kSignature) == 0);
+    static constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Check(png.size() > sizeof PngSignature && std::memcmp(png.data(), PngSignature, sizeof PngSignature) == 0);
   } else {
     Check(!error.empty());
   }
@@ -87,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(size == 32u * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
       Check(image.Pixels.size() == 256u * width * height);
       for (std::uint8_t pixel : image.Pixels) Check(pixel <= 1);
-      std::vector<std::uint8_t> again;
-      EncodeImageLikeTable(image, again);
+      const std::vector<std::uint8_t> again = EncodeFontFile(image);
       Check(again.size() == size && (size == 0 || std::memcmp(again.data(), data, size) == 0));
       CheckShown(image);
       break;

@@ -1,7 +1,8 @@
-#include "glyphs/Capture.h"
+#include "Capture.h"
 
-#include "glyphs/Glyphs.h"
-#include "vcl/FontFace.h"
+#include "Bitmap.h"
+#include "FontFace.h"
+#include "Glyphs.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
       w = std::max<long long>(w, extent.cx);
       c = std::max<long long>(c, extent.cy);
     }
+    outcome.Face = canvas.DrawnFace();
   } catch (const EFontError& error) {
     outcome.Status = CaptureStatus::FontUnavailable;
     outcome.Detail = error.what();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vcl/Graphics.h"
+#include "Graphics.h"
+#include "ResolvedFace.h"
 
 #include <cstdint>
 #include <span>
@@ -10,6 +11,11 @@
 // them in Glyphs, all in one cell whose sides are multiples of 8.
 
 inline constexpr int SurfaceSize = 72;
+
+// The sizes a font may be chosen at, in points: the window's font dialog and
+// the command line both hold a choice to them.
+inline constexpr int MinPointSize = 6;
+inline constexpr int MaxPointSize = 48;
 
 enum class CaptureStatus {
   Captured,
@@ -27,6 +33,7 @@ struct CaptureOutcome {
   int CellHeight = 0;   // C, once measured
   int FailedCode = -1;  // with GlyphOutOfMemory, or FontUnavailable mid-capture
   std::string Detail;   // with FontUnavailable: what the renderer said
+  ResolvedFace Face;    // the face drawn, once the face has loaded
 };
 
 [[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font);

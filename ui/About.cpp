@@ -1,6 +1,6 @@
-#include "ui/About.h"
+#include "About.h"
 
-#include "ui/Resources.h"
+#include "Resources.h"
 #include "ui_About.h"
 
 #include <QScreen>

@@ -1,12 +1,13 @@
-#include "ui/Main.h"
+#include "Main.h"
 
-#include "glyphs/Capture.h"
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
-#include "ui/About.h"
-#include "ui/Resources.h"
+#include "About.h"
+#include "BitmapPixels.h"
+#include "Capture.h"
+#include "CommandGuard.h"
+#include "FontFile.h"
+#include "Glyphs.h"
+#include "Resources.h"
 #include "ui_Main.h"
-#include "vcl/Application.h"
 
 #include <QCloseEvent>
 
@@ -23,8 +24,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Font1(this), ui_(std::mak
 
   // Font1's design settings: the start-up font is TFont's own default.
   Font1.Options = {fdEffects};
-  Font1.MinFontSize = 6;
-  Font1.MaxFontSize = 48;
+  Font1.MinFontSize = MinPointSize;
+  Font1.MaxFontSize = MaxPointSize;
 
   ConnectCommand(ui_->Selectafonttodump1, this, &TForm1::Selectafonttodump1Click);
   ConnectCommand(ui_->Savecurrentfonttoafile1, this, &TForm1::Savecurrentfonttoafile1Click);
@@ -50,13 +51,13 @@ void TForm1::FormCreate() {
   LoadFontData();
 }
 
-// The capture applies the limits again, so a font set by any other road than
-// the dialog is held to them too.
+// What the select command sets before it shows the dialog; the capture sets
+// it again, so the dialog opens the same whichever command came first.
 void TForm1::ApplyFontDialogLimits() {
   Font1.Options.Include(fdForceFontExist);
   Font1.Options.Include(fdLimitSize);
-  Font1.MaxFontSize = 48;
-  Font1.MinFontSize = 6;
+  Font1.MaxFontSize = MaxPointSize;
+  Font1.MinFontSize = MinPointSize;
 }
 
 void TForm1::LoadFontData() {
@@ -71,7 +72,7 @@ void TForm1::LoadFontData() {
       Log(QStringLiteral("Font Size  : \"%1\".").arg(std::abs(Font1.Font.Size())));
       return;
     case CaptureStatus::CellTooTall:
-      throw EInvalidGraphicOperation(kScanLineOutOfRange);
+      throw EInvalidGraphicOperation(ScanLineOutOfRange);
     case CaptureStatus::CellTooWide:
       ShowMessage(QStringLiteral("Error: Font is too wide to dump!"));
       return;
@@ -100,7 +101,7 @@ void TForm1::Savecurrentfonttoafile1Click() {
   Save1.Filter = "All files ( *.* )|*.*";
   if (!Save1.Execute(this)) return;
 
-  switch (WriteFontFile(Save1.FileName, Glyphs)) {
+  switch (WriteFontFile(Save1.FileName, SnapshotGlyphs())) {
     case SaveStatus::Saved:
       Log(QStringLiteral("//-------------------------------"));
       Log(QStringLiteral("Font file was saved successfully!"));

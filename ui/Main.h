@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vcl/FontDialog.h"
-#include "vcl/SaveDialog.h"
+#include "FontDialog.h"
+#include "SaveDialog.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "ui/Resources.h"
+#include "Resources.h"
 
 #include <QtGlobal>
 

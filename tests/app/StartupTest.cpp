@@ -1,9 +1,9 @@
-#include "tests/ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
-#include "glyphs/Glyphs.h"
-#include "ui/About.h"
-#include "ui/Main.h"
-#include "vcl/Application.h"
+#include "About.h"
+#include "Application.h"
+#include "Glyphs.h"
+#include "Main.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "Dump.h"
+#include "FontFile.h"
+#include "Glyphs.h"
 #include "Subprocess.h"
-#include "cli/Dump.h"
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "FontCatalog.h"
 #include "Subprocess.h"
-#include "vcl/FontCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/Options.h"
+#include "Options.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.Mode, RunMode::Dump);
                        EXPECT_EQ(o.Font, "");
                        EXPECT_EQ(o.PointSize, 8);
-                       EXPECT_TRUE(o.Style.Empty());
+                       EXPECT_EQ(o.Style, TFontStyles{});
                        EXPECT_EQ(o.Charset, DEFAULT_CHARSET);
                        EXPECT_EQ(o.Output, "-");
                        EXPECT_EQ(o.Format, OutputFormat::Binary);

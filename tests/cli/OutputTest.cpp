@@ -1,8 +1,8 @@
+#include "Characters.h"
+#include "CSource.h"
 #include "PngImage.h"
-#include "cli/CSource.h"
-#include "cli/Characters.h"
-#include "cli/Preview.h"
-#include "cli/TextArt.h"
+#include "Preview.h"
+#include "TextArt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "Capture.h"
+#include "FontCatalog.h"
+#include "FontFile.h"
+#include "Glyphs.h"
 #include "PngImage.h"
 #include "Subprocess.h"
-#include "glyphs/Capture.h"
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/FontCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ FontImage CoreImage(const TFont& font) {
   const CaptureOutcome outcome = CaptureGlyphs(font);
   EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
   if (outcome.Status != CaptureStatus::Captured) return image;
-  const std::vector<std::uint8_t> file = EncodeFontFile(Glyphs);
+  const std::vector<std::uint8_t> file = EncodeFontFile(SnapshotGlyphs());
   EXPECT_EQ(DecodeFontFile(file.data(), file.size(), outcome.CellWidth, outcome.CellHeight, image).Status,
             ReadStatus::Read);
   return image;
@@ -37,7 +37,7 @@ FontImage CoreImage(const TFont& font) {
 std::vector<std::uint8_t> CoreFontFile(const TFont& font) {
   const CaptureOutcome outcome = CaptureGlyphs(font);
   EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
-  return EncodeFontFile(Glyphs);
+  return EncodeFontFile(SnapshotGlyphs());
 }
 
 testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected) {

@@ -1,7 +1,8 @@
-#include "tests/support/EmptyFontConfig.h"
-#include "glyphs/Capture.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/CodePage.h"
+#include "Bitmap.h"
+#include "Capture.h"
+#include "CodePage.h"
+#include "EmptyFontConfig.h"
+#include "Glyphs.h"
 
 #include "AllocationSeam.h"
 

@@ -1,4 +1,4 @@
-#include "glyphs/FontFile.h"
+#include "FontFile.h"
 
 #include <gtest/gtest.h>
 
@@ -101,12 +101,12 @@ TEST(FontFileLayout, MatchesGoldenFile) {
   const Bytes golden = ReadAll(fs::path(data) / "layout-16x8.bin");
   ASSERT_FALSE(golden.empty());
   const HandMadeTable table(16, 8, LayoutInk);
-  EXPECT_TRUE(SameBytes(golden, EncodeFontFile(table.Entries())));
+  EXPECT_TRUE(SameBytes(golden, EncodeFontFile(SnapshotGlyphs(table.Entries()))));
 }
 
 TEST(FontFileLayout, ByteForCodeStripRowSitsAtOffsetFormula) {
   const HandMadeTable table(16, 8, LayoutInk);
-  const Bytes bytes = EncodeFontFile(table.Entries());
+  const Bytes bytes = EncodeFontFile(SnapshotGlyphs(table.Entries()));
   ASSERT_EQ(bytes.size(), 4096u);
   for (int code : {0x00, 0x41, 0xFF}) {
     SCOPED_TRACE("code " + std::to_string(code));
@@ -133,7 +133,7 @@ class FontFileSize : public testing::TestWithParam<CellCase> {};
 TEST_P(FontFileSize, IsThirtyTwoTimesCell) {
   const auto [width, height] = GetParam();
   const HandMadeTable table(width, height, Checkerboard);
-  EXPECT_EQ(EncodeFontFile(table.Entries()).size(), static_cast<std::size_t>(32 * width * height));
+  EXPECT_EQ(EncodeFontFile(SnapshotGlyphs(table.Entries())).size(), static_cast<std::size_t>(32 * width * height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FontFileSize,
@@ -145,13 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Cells, FontFileSize,
 
 TEST(FontFileLayout, OnlyStoredEntriesGiveRecords) {
   const HandMadeTable empty(16, 16, Checkerboard, 0);
-  EXPECT_TRUE(EncodeFontFile(empty.Entries()).empty());
+  EXPECT_TRUE(EncodeFontFile(SnapshotGlyphs(empty.Entries())).empty());
 
   // A capture that stopped at code 3 leaves a prefix of the table.
   const HandMadeTable full(16, 16, Checkerboard);
   const HandMadeTable prefix(16, 16, Checkerboard, 3);
-  const Bytes all = EncodeFontFile(full.Entries());
-  EXPECT_TRUE(SameBytes(Bytes(all.begin(), all.begin() + 3 * 32), EncodeFontFile(prefix.Entries())));
+  const Bytes all = EncodeFontFile(SnapshotGlyphs(full.Entries()));
+  EXPECT_TRUE(SameBytes(Bytes(all.begin(), all.begin() + 3 * 32), EncodeFontFile(SnapshotGlyphs(prefix.Entries()))));
 }
 
 class FontFileWrite : public testing::Test {
@@ -181,16 +181,16 @@ protected:
 
 TEST_F(FontFileWrite, WritesTheEncodedBytes) {
   const fs::path file = dir_ / "font.bin";
-  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
-  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(file)));
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(file)));
   EXPECT_EQ(fs::file_size(file), 8192u);
 }
 
 TEST_F(FontFileWrite, SavingTwiceGivesIdenticalBytes) {
   const fs::path file = dir_ / "font.bin";
-  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   const Bytes first = ReadAll(file);
-  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   EXPECT_TRUE(SameBytes(first, ReadAll(file)));
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"font.bin"});
 }
@@ -199,8 +199,8 @@ TEST_F(FontFileWrite, ReplacesExistingFileAndKeepsItsPermissions) {
   const fs::path file = dir_ / "font.bin";
   WriteBytes(file, Bytes(100, 0xAA));
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
-  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(file)));
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(file)));
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -208,7 +208,7 @@ TEST_F(FontFileWrite, ReplacesExistingFileAndKeepsItsPermissions) {
 
 TEST_F(FontFileWrite, NewFileTakesModeFromUmask) {
   const mode_t previous = umask(027);
-  const SaveStatus status = WriteFontFile(dir_ / "font.bin", newTable_.Entries());
+  const SaveStatus status = WriteFontFile(dir_ / "font.bin", SnapshotGlyphs(newTable_.Entries()));
   umask(previous);
   ASSERT_EQ(status, SaveStatus::Saved);
   struct stat st {};
@@ -223,19 +223,19 @@ TEST_F(FontFileWrite, SymbolicLinkIsFollowedAndItsTargetReplaced) {
   WriteBytes(target, Bytes(100, 0xAA));
   fs::create_symlink(fs::path("real") / "font.bin", link);
 
-  ASSERT_EQ(WriteFontFile(link, newTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(link, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(target)));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(target)));
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"link.bin", "real"}));
 }
 
 TEST_F(FontFileWrite, WritingToDevFullIsAFailure) {
-  EXPECT_EQ(WriteFontFile("/dev/full", newTable_.Entries()), SaveStatus::CouldNotWrite);
+  EXPECT_EQ(WriteFontFile("/dev/full", SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotWrite);
 }
 
 TEST_F(FontFileWrite, FailedWriteKeepsOldFile) {
   const fs::path file = dir_ / "font.bin";
-  ASSERT_EQ(WriteFontFile(file, oldTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(oldTable_.Entries())), SaveStatus::Saved);
   const Bytes before = ReadAll(file);
 
   // A file size limit makes the write fail part-way, as a full disk would.
@@ -245,7 +245,7 @@ TEST_F(FontFileWrite, FailedWriteKeepsOldFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const SaveStatus status = WriteFontFile(file, newTable_.Entries());
+  const SaveStatus status = WriteFontFile(file, SnapshotGlyphs(newTable_.Entries()));
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
 
@@ -271,11 +271,11 @@ TEST_F(FontFileWrite, DirectoryWithoutRoomForTempFileIsWrittenInPlace) {
   ASSERT_EQ(stat(file.c_str(), &before), 0);
 
   SetTempFileCreator(&RefuseTempFile);
-  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   struct stat after {};
   ASSERT_EQ(stat(file.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
-  EXPECT_TRUE(SameBytes(EncodeFontFile(newTable_.Entries()), ReadAll(file)));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(file)));
 }
 
 TEST_F(FontFileWrite, FullDiskForTempFileKeepsOldFile) {
@@ -283,7 +283,7 @@ TEST_F(FontFileWrite, FullDiskForTempFileKeepsOldFile) {
   const Bytes old(100, 0xAA);
   WriteBytes(file, old);
   SetTempFileCreator(&DiskFullForTempFile);
-  EXPECT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::CouldNotWrite);
+  EXPECT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotWrite);
   EXPECT_TRUE(SameBytes(old, ReadAll(file)));
 }
 
@@ -291,25 +291,25 @@ TEST_F(FontFileWrite, PathUpToTheLimitIsAccepted) {
   std::string path = (dir_ / "").string();
   path.append(MaxPathLength - path.size(), 'f');
   ASSERT_EQ(path.size(), MaxPathLength);
-  EXPECT_EQ(WriteFontFile(path, newTable_.Entries()), SaveStatus::Saved);
+  EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(FontFileWrite, PathLongerThanTheLimitIsRefused) {
   std::string path = (dir_ / "").string();
   path.append(MaxPathLength + 1 - path.size(), 'f');
-  EXPECT_EQ(WriteFontFile(path, newTable_.Entries()), SaveStatus::CouldNotOpen);
+  EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen);
   EXPECT_TRUE(DirectoryNames().empty());
 }
 
 TEST_F(FontFileWrite, MissingDirectoryCannotBeOpened) {
-  EXPECT_EQ(WriteFontFile(dir_ / "missing" / "font.bin", newTable_.Entries()), SaveStatus::CouldNotOpen);
-  EXPECT_EQ(WriteFontFile(dir_, newTable_.Entries()), SaveStatus::CouldNotOpen) << "a directory";
+  EXPECT_EQ(WriteFontFile(dir_ / "missing" / "font.bin", SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen);
+  EXPECT_EQ(WriteFontFile(dir_, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen) << "a directory";
 }
 
 TEST_F(FontFileWrite, ReadBackGivesTheTable) {
   const fs::path file = dir_ / "font.bin";
-  ASSERT_EQ(WriteFontFile(file, newTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   FontImage image;
   const ReadOutcome outcome = ReadFontFile(file, 16, 16, image);
   ASSERT_EQ(outcome.Status, ReadStatus::Read);
@@ -322,7 +322,7 @@ TEST_F(FontFileWrite, ReadBackGivesTheTable) {
 
 TEST_F(FontFileWrite, ReadingWithAnotherCellIsWrongSize) {
   const fs::path file = dir_ / "font.bin";
-  ASSERT_EQ(WriteFontFile(file, oldTable_.Entries()), SaveStatus::Saved);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(oldTable_.Entries())), SaveStatus::Saved);
   FontImage image;
   const ReadOutcome outcome = ReadFontFile(file, 16, 16, image);
   EXPECT_EQ(outcome.Status, ReadStatus::WrongSize);

@@ -1,7 +1,7 @@
-#include "tests/support/TestFonts.h"
-#include "glyphs/Capture.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/FontCatalog.h"
+#include "Capture.h"
+#include "FontCatalog.h"
+#include "Glyphs.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "glyphs/Glyphs.h"
+#include "Glyphs.h"
 
 #include "AllocationSeam.h"
 

@@ -1,8 +1,8 @@
 #include "PrivateFonts.h"
 
-#include "glyphs/Capture.h"
-#include "glyphs/Glyphs.h"
-#include "vcl/FontCatalog.h"
+#include "Capture.h"
+#include "FontCatalog.h"
+#include "Glyphs.h"
 
 #include <gtest/gtest.h>
 

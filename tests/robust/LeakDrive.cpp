@@ -2,12 +2,12 @@
 // under valgrind: start-up capture, a second capture chosen in the font dialog,
 // a save, then Exit1Click. Exits non-zero if any step did not happen, so a
 // clean leak report always covers the whole session.
-#include "tests/ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
-#include "ui/About.h"
-#include "ui/Main.h"
-#include "vcl/Application.h"
-#include "vcl/FontDialog.h"
+#include "About.h"
+#include "Application.h"
+#include "FontDialog.h"
+#include "Main.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "FileModes.h"
 #include "PrivateFonts.h"
 
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
+#include "FontFile.h"
+#include "Glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ public:
   }
   [[nodiscard]] const TGlyphEntry (&Entries() const)[GlyphCount] { return entries_; }
   [[nodiscard]] std::string File() const {
-    const std::vector<std::uint8_t> bytes = EncodeFontFile(entries_);
+    const std::vector<std::uint8_t> bytes = EncodeFontFile(SnapshotGlyphs(entries_));
     return {bytes.begin(), bytes.end()};
   }
 
@@ -78,7 +78,7 @@ TEST_F(SaveDrill, ReadOnlyFileIsRefusedAsUnopenableAndKept) {
   FileModesBind modes;
   if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
 
-  EXPECT_EQ(WriteFontFile(file, table_.Entries()), SaveStatus::CouldNotOpen);
+  EXPECT_EQ(WriteFontFile(file, SnapshotGlyphs(table_.Entries())), SaveStatus::CouldNotOpen);
   EXPECT_EQ(ReadWholeFile(file), "old contents");
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"font.bin"}) << "no temporary file is left";
 }
@@ -101,7 +101,7 @@ TEST_P(SaveThroughLinks, FollowsThemToTheirTargetAndKeepsThem) {
   for (const auto& item : fs::recursive_directory_iterator(dir_))
     if (item.is_symlink()) links.push_back(item.path());
 
-  EXPECT_EQ(WriteFontFile(path, table_.Entries()), GetParam().Status);
+  EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(table_.Entries())), GetParam().Status);
   if (GetParam().Written != nullptr) {
     EXPECT_EQ(ReadWholeFile(dir_ / GetParam().Written), table_.File());
   }
@@ -157,7 +157,7 @@ TEST_F(SaveDrill, LinkToAReadOnlyFileIsRefusedAndTheFileKept) {
   FileModesBind modes;
   if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
 
-  EXPECT_EQ(WriteFontFile(dir_ / "link", table_.Entries()), SaveStatus::CouldNotOpen);
+  EXPECT_EQ(WriteFontFile(dir_ / "link", SnapshotGlyphs(table_.Entries())), SaveStatus::CouldNotOpen);
   EXPECT_EQ(ReadWholeFile(file), "old contents");
   EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
 }

@@ -1,12 +1,12 @@
 #include "FileModes.h"
 #include "PrivateFonts.h"
 
-#include "tests/ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
-#include "ui/Main.h"
-#include "vcl/FontDialog.h"
+#include "FontDialog.h"
+#include "FontFile.h"
+#include "Glyphs.h"
+#include "Main.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ class SaveByWindow : public WindowDrill, public testing::WithParamInterface<Save
 TEST_P(SaveByWindow, EndsWithItsMessageOrSavesWhereTheLinksLead) {
   const SaveTarget& target = GetParam();
   TForm1& form = Form();
-  const std::vector<std::uint8_t> encoded = EncodeFontFile(Glyphs);
+  const std::vector<std::uint8_t> encoded = EncodeFontFile(SnapshotGlyphs());
   const fs::path path = target.Before(dir_);
   std::vector<std::uint8_t> old;
   if (fs::is_regular_file(path)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcl/Graphics.h"
+#include "Graphics.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/About.h"
+#include "About.h"
 
 #include <gtest/gtest.h>
 

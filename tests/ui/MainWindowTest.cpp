@@ -1,12 +1,12 @@
-#include "tests/support/EmptyFontConfig.h"
+#include "EmptyFontConfig.h"
 #include "UiTestSupport.h"
 
-#include "glyphs/Capture.h"
-#include "glyphs/FontFile.h"
-#include "glyphs/Glyphs.h"
-#include "ui/About.h"
-#include "ui/Main.h"
-#include "vcl/FontDialog.h"
+#include "About.h"
+#include "Capture.h"
+#include "FontDialog.h"
+#include "FontFile.h"
+#include "Glyphs.h"
+#include "Main.h"
 
 #include <gtest/gtest.h>
 
@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, SavedFileHoldsTheWritersBytesAndLogsThreeLines) {
   }
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
   EXPECT_EQ(bytes.size(), 8192u);
-  EXPECT_EQ(bytes, EncodeFontFile(Glyphs));
+  EXPECT_EQ(bytes, EncodeFontFile(SnapshotGlyphs()));
   const QStringList saved = {"//-------------------------------", "Font file was saved successfully!", " "};
   EXPECT_EQ(LogLines(form), StartupLines + saved + saved);
 }

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Glyphs.h"
+#include "Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '{';
+  for (qsizetype i = 0; i < texts.size(); ++i) *out << (i > 0 ? ", \"" : "\"") << texts[i].toStdString() << '"';
+  *out << '}';
+}
+
+// Dialogs that run their own modal loop are driven from inside that loop: a
+// zero-delay timer finds QApplication::activeModalWidget() and acts on it.
+
+// Runs `interact` once on the first modal widget of type Widget.
+template <typename Widget>
+class WhenModal {
+public:
+  explicit WhenModal(std::function<void(Widget&)> interact) : interact_(std::move(interact)) {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      if (auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget())) {
+        timer_.stop();
+        done_ = true;
+        interact_(*widget);
+      }
+    });
+    timer_.start(0);
+  }
+  [[nodiscard]] bool Done() const { return done_; }
+
+private:
+  std::function<void(Widget&)> interact_;
+  QTimer timer_;
+  bool done_ = false;
+};
+
+struct ShownMessage {
+  QString Title;
+  QString Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  qsizetype Buttons = 0;
+  bool Modal = false;
+};
+
+// While it lives, records every message box that comes up modally and
+// presses its OK button.
+class MessageBoxPilot {
+public:
+  MessageBoxPilot();
+  [[nodiscard]] const std::vector<ShownMessage>& Shown() const { return shown_; }
+  [[nodiscard]] QStringList Texts() const;
+
+private:
+  QTimer timer_;
+  std::vector<ShownMessage> shown_;
+};
+
+// Makes the glyph module's allocation number `failAt` (0 = first) fail, for
+// as long as it lives. Blocks keep coming from malloc, so a table captured
+// before stays valid.
+class FailGlyphAllocation {
+public:
+  explicit FailGlyphAllocation(int failAt);
+  ~FailGlyphAllocation();
+  FailGlyphAllocation(const FailGlyphAllocation&) = delete;
+  FailGlyphAllocation& operator=(const FailGlyphAllocation&) = delete;
+};
+
+// A copy of the glyph table, to show that something left it alone.
+struct TableCopy {
+  std::vector<int> Widths, Heights;
+  std::vector<std::vector<std::uint8_t>> Pixels;
+  friend bool operator==(const TableCopy&, const TableCopy&) = default;
+};
+[[nodiscard]] TableCopy CopyOfGlyphs();
+
+// The activity log of a main window, one entry per line.
+[[nodiscard]] QStringList LogLines(const QWidget& form);
+
+inline const QStringList StartupLines = {
+    "//----------------------------",
+    "Font data loaded successfully!",
+    "Font Loaded: \"MS Sans Serif\".",
+    "Font Size  : \"8\".",
+};
+
+// A main window made on first use and a scratch folder, both gone after each
+// test together with the glyphs the window captured.
+class FormTest : public testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TForm1& Form();
+  // The menu command of that object name; null when there is none.
+  QAction* Action(const char* name) { return Form().findChild<QAction*>(QString::fromLatin1(name)); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<TForm1> form_;
+};

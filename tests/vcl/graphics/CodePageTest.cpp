@@ -1,0 +1,108 @@
+#include "CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <set>
+#include <string>
+
+namespace {
+
+struct ByteCase {
+  const char* Name;
+  TFontCharset Charset;
+  std::uint8_t Byte;
+  char32_t Expected;
+  bool Defined;
+  friend std::ostream& operator<<(std::ostream& out, const ByteCase& c) { return out << c.Name; }
+};
+
+class ByteToUnicodeTest : public testing::TestWithParam<ByteCase> {};
+
+TEST_P(ByteToUnicodeTest, NamesTheCodePageCharacter) {
+  const ByteCase& c = GetParam();
+  EXPECT_EQ(static_cast<unsigned>(ByteToUnicode(c.Charset, c.Byte)), static_cast<unsigned>(c.Expected));
+  EXPECT_EQ(ByteIsDefined(c.Charset, c.Byte), c.Defined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ByteToUnicodeTest,
+    testing::Values(ByteCase{"AnsiEuro", ANSI_CHARSET, 0x80, U'\u20AC', true},
+                    ByteCase{"DefaultEuro", DEFAULT_CHARSET, 0x80, U'\u20AC', true},
+                    ByteCase{"DefaultAscii", DEFAULT_CHARSET, 'A', U'A', true},
+                    ByteCase{"DefaultPerMille", DEFAULT_CHARSET, 0x89, U'\u2030', true},
+                    ByteCase{"AnsiUndefined81", ANSI_CHARSET, 0x81, 0x81, false},
+                    ByteCase{"OemShade", OEM_CHARSET, 0xB0, U'\u2591', true},
+                    ByteCase{"OemBoxCorner", OEM_CHARSET, 0xC9, U'\u2554', true},
+                    ByteCase{"CentralEuropeanSacute", EASTEUROPE_CHARSET, 0x8C, U'\u015A', true},
+                    ByteCase{"CyrillicA", RUSSIAN_CHARSET, 0xC0, U'\u0410', true},
+                    ByteCase{"CyrillicUndefined98", RUSSIAN_CHARSET, 0x98, 0x98, false},
+                    ByteCase{"GreekAlpha", GREEK_CHARSET, 0xC1, U'\u0391', true},
+                    ByteCase{"GreekUndefinedAA", GREEK_CHARSET, 0xAA, 0xAA, false},
+                    ByteCase{"TurkishGbreve", TURKISH_CHARSET, 0xD0, U'\u011E', true},
+                    ByteCase{"HebrewAlef", HEBREW_CHARSET, 0xE0, U'\u05D0', true},
+                    ByteCase{"ArabicAlef", ARABIC_CHARSET, 0xC7, U'\u0627', true},
+                    ByteCase{"BalticAogonek", BALTIC_CHARSET, 0xC0, U'\u0104', true},
+                    ByteCase{"VietnameseAbreve", VIETNAMESE_CHARSET, 0xC3, U'\u0102', true},
+                    ByteCase{"VietnameseBaseLetter", VIETNAMESE_CHARSET, 'a', U'a', true},
+                    ByteCase{"VietnameseToneMark", VIETNAMESE_CHARSET, 0xEC, U'\u0301', true},
+                    ByteCase{"ThaiKoKai", THAI_CHARSET, 0xA1, U'\u0E01', true},
+                    ByteCase{"ThaiUndefinedDB", THAI_CHARSET, 0xDB, 0xDB, false},
+                    ByteCase{"SymbolKeepsTheByte", SYMBOL_CHARSET, 0xC0, 0xC0, false},
+                    ByteCase{"UnknownCharsetReadsAsWestern", 77, 0x80, U'\u20AC', true}),
+    [](const testing::TestParamInfo<ByteCase>& info) { return info.param.Name; });
+
+struct CharsetName {
+  TFontCharset Charset;
+  const char* ScriptName;
+  const char* Key;
+};
+
+TEST(KnownCharsets, WesternFirstThenEveryScriptByItsDialogName) {
+  const CharsetName expected[] = {
+      {DEFAULT_CHARSET, "Western", "western"},     {EASTEUROPE_CHARSET, "Central European", "central-european"},
+      {RUSSIAN_CHARSET, "Cyrillic", "cyrillic"},   {GREEK_CHARSET, "Greek", "greek"},
+      {TURKISH_CHARSET, "Turkish", "turkish"},     {HEBREW_CHARSET, "Hebrew", "hebrew"},
+      {ARABIC_CHARSET, "Arabic", "arabic"},        {BALTIC_CHARSET, "Baltic", "baltic"},
+      {VIETNAMESE_CHARSET, "Vietnamese", "vietnamese"}, {THAI_CHARSET, "Thai", "thai"},
+      {OEM_CHARSET, "OEM/DOS", "oem"},             {SYMBOL_CHARSET, "Symbol", "symbol"},
+  };
+  ASSERT_EQ(KnownCharsets().size(), std::size(expected));
+  EXPECT_EQ(KnownCharsets().front().Charset, DEFAULT_CHARSET);
+  for (const CharsetName& e : expected) {
+    const CharsetInfo* info = FindCharset(e.Charset);
+    ASSERT_NE(info, nullptr) << e.ScriptName;
+    EXPECT_STREQ(info->ScriptName, e.ScriptName);
+    EXPECT_STREQ(info->Key, e.Key);
+    EXPECT_EQ(info->CodePage == nullptr, e.Charset == SYMBOL_CHARSET) << e.ScriptName;
+  }
+}
+
+TEST(KnownCharsets, AnsiSharesWesternAndUnknownCharsetsAreNotListed) {
+  EXPECT_EQ(FindCharset(ANSI_CHARSET), FindCharset(DEFAULT_CHARSET));
+  EXPECT_EQ(FindCharset(128), nullptr);
+}
+
+TEST(ByteToUnicode, EveryCodePageConvertsItsLettersAndLeavesAsciiAlone) {
+  for (const CharsetInfo& info : KnownCharsets()) {
+    if (info.CodePage == nullptr) continue;
+    int defined = 0;
+    std::set<char32_t> seen;
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      if (b < 0x80) {
+        EXPECT_EQ(ByteToUnicode(info.Charset, byte), b) << info.ScriptName;
+      }
+      if (b >= 0x80 && ByteIsDefined(info.Charset, byte)) {
+        ++defined;
+        seen.insert(ByteToUnicode(info.Charset, byte));
+      }
+    }
+    // iconv must really have run: a missing converter would leave the upper half undefined.
+    EXPECT_GT(defined, 90) << info.ScriptName;
+    EXPECT_EQ(static_cast<int>(seen.size()), defined) << info.ScriptName << ": two bytes name one character";
+  }
+}
+
+}  // namespace

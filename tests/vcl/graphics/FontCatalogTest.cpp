@@ -1,0 +1,261 @@
+#include "EmptyFontConfig.h"
+#include "FontCatalog.h"
+#include "TestFonts.h"
+
+#include "InkPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+const FontFamilyInfo* FindFamily(const std::vector<FontFamilyInfo>& families, const std::string& name) {
+  const auto it = std::find_if(families.begin(), families.end(), [&](const FontFamilyInfo& f) { return f.Family == name; });
+  return it == families.end() ? nullptr : &*it;
+}
+
+bool Has(const std::vector<TFontCharset>& charsets, TFontCharset charset) {
+  return std::find(charsets.begin(), charsets.end(), charset) != charsets.end();
+}
+
+struct ResolveCase {
+  const char* Name;
+  const char* Family;
+  TFontStyles Style;
+  const char* File;
+  const char* ResolvedFamily;
+  friend std::ostream& operator<<(std::ostream& out, const ResolveCase& c) { return out << c.Name; }
+};
+
+class Resolution : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(Resolution, MatchesTheFaceFile) {
+  const ResolveCase& c = GetParam();
+  const ResolvedFace face = FontCatalog::Resolve(MakeFont(c.Family, -11, c.Style));
+  EXPECT_EQ(FileName(face.File), c.File);
+  EXPECT_EQ(face.Family, c.ResolvedFamily);
+  EXPECT_FALSE(face.SyntheticBold);
+  EXPECT_FALSE(face.SyntheticOblique);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, Resolution,
+    testing::Values(ResolveCase{"StartupFontIsTheDefaultSans", "MS Sans Serif", {}, "DejaVuSans.ttf", "DejaVu Sans"},
+                    ResolveCase{"UnknownNameIsTheDefaultSans", "No Such Face", {}, "DejaVuSans.ttf", "DejaVu Sans"},
+                    ResolveCase{"GenericSerif", "serif", {}, "DejaVuSerif.ttf", "DejaVu Serif"},
+                    ResolveCase{"Bold", "DejaVu Sans", {fsBold}, "DejaVuSans-Bold.ttf", "DejaVu Sans"},
+                    ResolveCase{"Italic", "Liberation Serif", {fsItalic}, "LiberationSerif-Italic.ttf", "Liberation Serif"},
+                    ResolveCase{"BoldItalic", "Liberation Mono", {fsBold, fsItalic}, "LiberationMono-BoldItalic.ttf",
+                                "Liberation Mono"},
+                    ResolveCase{"EffectsDoNotChooseTheFace", "Liberation Sans", {fsUnderline, fsStrikeOut},
+                                "LiberationSans-Regular.ttf", "Liberation Sans"},
+                    ResolveCase{"BitmapFace", "Terminus", {}, "terminus-normal.otb", "Terminus"},
+                    ResolveCase{"BitmapBoldFace", "Terminus", {fsBold}, "terminus-bold.otb", "Terminus"}),
+    [](const testing::TestParamInfo<ResolveCase>& info) { return info.param.Name; });
+
+TEST(FontCatalog, StartupFontRendersAtElevenPixels) {
+  const ResolvedFace face = FontCatalog::Resolve(TFont{});
+  EXPECT_EQ(face.PixelSize, 11);
+  EXPECT_EQ(face.StrikeIndex, -1);
+}
+
+struct StrikeCase {
+  const char* Name;
+  int Height;
+  int Pixels;
+  friend std::ostream& operator<<(std::ostream& out, const StrikeCase& c) { return out << c.Name; }
+};
+
+class StrikeChoice : public testing::TestWithParam<StrikeCase> {};
+
+TEST_P(StrikeChoice, TakesTheNearestStrikeAndTheSmallerOnATie) {
+  EXPECT_EQ(FontCatalog::Resolve(MakeFont("Terminus", GetParam().Height)).PixelSize, GetParam().Pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminus, StrikeChoice,
+                         testing::Values(StrikeCase{"Exact", -16, 16}, StrikeCase{"TieBetween12And14", -13, 12},
+                                         StrikeCase{"TieBetween14And16", -15, 14}, StrikeCase{"Nearer28", -27, 28},
+                                         StrikeCase{"BelowTheSmallest", -1, 12},
+                                         StrikeCase{"AboveTheLargest", -100, 32},
+                                         StrikeCase{"CellHeight", 22, 22}),
+                         [](const testing::TestParamInfo<StrikeCase>& info) { return info.param.Name; });
+
+TEST(FontCatalog, EveryTerminusStrikeIsReachableFromAPointSize) {
+  std::set<int> reached;
+  TFont font = MakeFont("Terminus", -11);
+  for (int points = 6; points <= 48; ++points) {
+    font.SetSize(points);
+    reached.insert(FontCatalog::Resolve(font).PixelSize);
+  }
+  const std::vector<FontFamilyInfo> families = FontCatalog::Families();
+  const FontFamilyInfo* terminus = FindFamily(families, "Terminus");
+  ASSERT_NE(terminus, nullptr);
+  EXPECT_FALSE(terminus->Scalable);
+  EXPECT_EQ(terminus->StrikePixelSizes, (std::vector<int>{12, 14, 16, 18, 20, 22, 24, 28, 32}));
+  EXPECT_EQ(std::vector<int>(reached.begin(), reached.end()), terminus->StrikePixelSizes);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST(FontCatalog, FamiliesAreSortedUniqueAndDescribed) {
+  const std::vector<FontFamilyInfo> families = FontCatalog::Families();
+  ASSERT_FALSE(families.empty());
+  for (std::size_t i = 1; i < families.size(); ++i)
+    EXPECT_LT(Lower(families[i - 1].Family), Lower(families[i].Family)) << "at " << i;
+
+  const FontFamilyInfo* dejavu = FindFamily(families, "DejaVu Sans");
+  ASSERT_NE(dejavu, nullptr);
+  EXPECT_TRUE(dejavu->Scalable);
+  EXPECT_TRUE(dejavu->StrikePixelSizes.empty());
+  ASSERT_FALSE(dejavu->Charsets.empty());
+  EXPECT_EQ(dejavu->Charsets.front(), DEFAULT_CHARSET);
+  for (TFontCharset covered : {EASTEUROPE_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, HEBREW_CHARSET, ARABIC_CHARSET, OEM_CHARSET})
+    EXPECT_TRUE(Has(dejavu->Charsets, covered)) << int{covered};
+  EXPECT_FALSE(Has(dejavu->Charsets, THAI_CHARSET)) << "DejaVu Sans has no Thai";
+  EXPECT_FALSE(Has(dejavu->Charsets, SYMBOL_CHARSET));
+
+  const FontFamilyInfo* liberation = FindFamily(families, "Liberation Sans");
+  ASSERT_NE(liberation, nullptr);
+  EXPECT_TRUE(Has(liberation->Charsets, HEBREW_CHARSET));
+  EXPECT_FALSE(Has(liberation->Charsets, ARABIC_CHARSET)) << "Liberation Sans has no Arabic";
+
+  EXPECT_NE(FindFamily(families, "DejaVu Sans Condensed"), nullptr) << "each English family name is offered";
+}
+
+struct InstalledCase {
+  const char* Name;
+  const char* Family;
+  bool Installed;
+  friend std::ostream& operator<<(std::ostream& out, const InstalledCase& c) { return out << c.Name; }
+};
+
+class Installed : public testing::TestWithParam<InstalledCase> {};
+
+TEST_P(Installed, MatchesWholeNamesInAnyCase) {
+  EXPECT_EQ(FontCatalog::IsInstalled(GetParam().Family), GetParam().Installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Installed,
+                         testing::Values(InstalledCase{"Exact", "DejaVu Sans", true},
+                                         InstalledCase{"OtherCase", "dejavu SANS", true},
+                                         InstalledCase{"BitmapFamily", "Terminus", true},
+                                         InstalledCase{"Prefix", "DejaVu", false},
+                                         InstalledCase{"WithoutBlank", "DejaVuSans", false},
+                                         InstalledCase{"StartupFontIsOnlySubstituted", "MS Sans Serif", false},
+                                         InstalledCase{"Empty", "", false}),
+                         [](const testing::TestParamInfo<InstalledCase>& info) { return info.param.Name; });
+
+TEST(FontCatalog, ClosestNamesComeBestFirst) {
+  const std::vector<std::string> names = FontCatalog::ClosestNames("dejavu sanz", 3);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "DejaVu Sans");
+  EXPECT_EQ(FontCatalog::ClosestNames("Terminux", 1), std::vector<std::string>{"Terminus"});
+  EXPECT_TRUE(FontCatalog::ClosestNames("Terminus", 0).empty());
+}
+
+// A copy of a face under a family name of its own, so whether the catalogue
+// offers it shows in the family list.
+class AddedFace : public testing::Test {
+protected:
+  static constexpr char kFamily[] = "Tarnbytest Mono";
+
+  void SetUp() override {
+    char directory[] = "/tmp/tarnby-vcl-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    directory_ = directory;
+    path_ = directory_ + "/face.ttf";
+    std::ifstream in("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    // Rename the family in the name table, in its one-byte and UTF-16 records.
+    const std::string from = "Liberation Mono", to = kFamily;
+    ASSERT_EQ(from.size(), to.size());
+    int renamed = Replace(bytes, from, to) + Replace(bytes, Utf16(from), Utf16(to));
+    ASSERT_GT(renamed, 0);
+    Write(bytes);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  static std::string Utf16(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string{'\0', c};
+    return out;
+  }
+  static int Replace(std::string& bytes, const std::string& from, const std::string& to) {
+    int n = 0;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()), ++n)
+      bytes.replace(at, from.size(), to);
+    return n;
+  }
+  void Write(const std::string& bytes) const {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out.good());
+  }
+
+  std::string directory_;
+  std::string path_;
+};
+
+TEST_F(AddedFace, IsOfferedUntilItStopsLoading) {
+  EXPECT_FALSE(FontCatalog::IsInstalled(kFamily));
+  EXPECT_EQ(FontCatalog::AddFontFile(path_), kFamily);
+  EXPECT_TRUE(FontCatalog::IsInstalled(kFamily));
+  EXPECT_EQ(FontCatalog::Resolve(MakeFont(kFamily, -12)).File, path_);
+
+  // Damaged after fontconfig read it: still in its list, but no longer drawable.
+  Write(std::string(static_cast<std::size_t>(std::filesystem::file_size(path_)), '\0'));
+  EXPECT_FALSE(FontCatalog::IsInstalled(kFamily));
+}
+
+TEST_F(AddedFace, FileThatIsNoFontIsRefused) {
+  Write("not a font");
+  EXPECT_THROW((void)FontCatalog::AddFontFile(path_), EFontError);
+  EXPECT_THROW((void)FontCatalog::AddFontFile(directory_ + "/missing.ttf"), EFontError);
+}
+
+// Without any loadable face, resolving and drawing report the font error.
+TEST(FontCatalog, NothingToLoadRaisesTheFontError) {
+  (void)FontCatalog::Families();  // fontconfig set up with the real configuration first
+  const EmptyFontConfig noFonts;
+  ASSERT_TRUE(noFonts.Active());
+
+  TFont font = MakeFont("DejaVu Sans", -13);
+  try {
+    (void)FontCatalog::Resolve(font);
+    ADD_FAILURE() << "resolved without any font";
+  } catch (const EFontError& error) {
+    EXPECT_NE(std::string(error.what()).find("DejaVu Sans"), std::string::npos) << error.what();
+  }
+  TBitmap bitmap;
+  bitmap.SetWidth(8);
+  bitmap.SetHeight(8);
+  bitmap.Canvas().Font = font;
+  EXPECT_THROW(bitmap.Canvas().TextOut(0, 0, "A"), EFontError);
+  EXPECT_TRUE(FontCatalog::Families().empty());
+}
+
+}  // namespace

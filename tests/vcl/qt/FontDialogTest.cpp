@@ -1,0 +1,284 @@
+#include "UiTestSupport.h"
+
+#include "CodePage.h"
+#include "FontCatalog.h"
+#include "FontDialog.h"
+#include "FontSample.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+namespace {
+
+class FontDialogTest : public testing::Test {
+protected:
+  FontDialogTest() {
+    dialog_.Options = {fdEffects, fdForceFontExist, fdLimitSize};
+    dialog_.MinFontSize = 6;
+    dialog_.MaxFontSize = 48;
+  }
+
+  template <typename Widget>
+  Widget& Field(const char* name) {
+    auto* widget = dialog_.findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return *widget;
+  }
+  void Type(const char* field, const QString& text) {
+    auto& edit = Field<QLineEdit>(field);
+    edit.selectAll();
+    QTest::keyClicks(&edit, text);
+  }
+  void Pick(const char* list, const QString& text) {
+    auto& widget = Field<QListWidget>(list);
+    const QList<QListWidgetItem*> items = widget.findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << list << ": " << text.toStdString();
+    widget.setCurrentItem(items.front());
+  }
+  void Select(const char* combo, const char* text) {
+    auto& widget = Field<QComboBox>(combo);
+    const int index = widget.findText(QString::fromLatin1(text));
+    ASSERT_GE(index, 0) << combo << ": " << text;
+    widget.setCurrentIndex(index);
+  }
+  [[nodiscard]] QStringList Items(const char* list) {
+    QStringList texts;
+    auto& widget = Field<QListWidget>(list);
+    for (int row = 0; row < widget.count(); ++row) texts += widget.item(row)->text();
+    return texts;
+  }
+  [[nodiscard]] QStringList ComboItems(const char* combo) {
+    QStringList texts;
+    auto& widget = Field<QComboBox>(combo);
+    for (int i = 0; i < widget.count(); ++i) texts += widget.itemText(i);
+    return texts;
+  }
+  [[nodiscard]] static FontFamilyInfo Family(const std::string& name) {
+    for (const FontFamilyInfo& family : FontCatalog::Families())
+      if (family.Family == name) return family;
+    ADD_FAILURE() << "no family " << name;
+    return {};
+  }
+  [[nodiscard]] int InkInSample() {
+    QCoreApplication::processEvents();
+    const QImage& image = Field<FontSample>("SampleView").Image();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += image.pixelIndex(x, y);
+    return ink;
+  }
+
+  TFontDialog dialog_;
+};
+
+TEST_F(FontDialogTest, OpensOnTheFaceTheStartupNameResolvesTo) {
+  dialog_.Populate();
+  EXPECT_EQ(Field<QLineEdit>("FontEdit").text(), "DejaVu Sans");
+  ASSERT_NE(Field<QListWidget>("FontList").currentItem(), nullptr);
+  EXPECT_EQ(Field<QListWidget>("FontList").currentItem()->text(), "DejaVu Sans");
+  EXPECT_EQ(Field<QLineEdit>("SizeEdit").text(), "8");
+  EXPECT_EQ(Field<QListWidget>("StyleList").currentItem()->text(), "Regular");
+  EXPECT_EQ(Field<QComboBox>("ColourCombo").currentText(), "Black");
+  EXPECT_EQ(Field<QComboBox>("ScriptCombo").currentText(), "Western");
+  EXPECT_FALSE(Field<QCheckBox>("UnderlineCheck").isChecked());
+  EXPECT_FALSE(Field<QCheckBox>("StrikeoutCheck").isChecked());
+}
+
+TEST_F(FontDialogTest, OpensOnTheFontsFaceStyleSizeEffectsColourAndScript) {
+  dialog_.Font.Name = "Liberation Serif";
+  dialog_.Font.SetSize(14);
+  dialog_.Font.Style = {fsBold, fsItalic, fsUnderline};
+  dialog_.Font.Color = clTeal;
+  dialog_.Font.Charset = RUSSIAN_CHARSET;
+  const TFont opened = dialog_.Font;
+  dialog_.Populate();
+  EXPECT_EQ(Field<QLineEdit>("FontEdit").text(), "Liberation Serif");
+  EXPECT_EQ(Field<QLineEdit>("SizeEdit").text(), "14");
+  EXPECT_EQ(Field<QListWidget>("SizeList").currentItem()->text(), "14");
+  EXPECT_EQ(Field<QListWidget>("StyleList").currentItem()->text(), "Bold Italic");
+  EXPECT_TRUE(Field<QCheckBox>("UnderlineCheck").isChecked());
+  EXPECT_FALSE(Field<QCheckBox>("StrikeoutCheck").isChecked());
+  EXPECT_EQ(Field<QComboBox>("ColourCombo").currentText(), "Teal");
+  EXPECT_EQ(Field<QComboBox>("ScriptCombo").currentText(), "Cyrillic");
+
+  dialog_.accept();
+  EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font, opened);
+}
+
+TEST_F(FontDialogTest, ChosenFaceStyleSizeEffectsColourAndScriptReachFont) {
+  dialog_.Populate();
+  Type("FontEdit", "liberation mono");
+  Pick("StyleList", "Bold Italic");
+  Type("SizeEdit", "12");
+  Field<QCheckBox>("StrikeoutCheck").setChecked(true);
+  Field<QCheckBox>("UnderlineCheck").setChecked(true);
+  Select("ColourCombo", "Red");
+  Select("ScriptCombo", "Cyrillic");
+  dialog_.accept();
+
+  ASSERT_EQ(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font.Name, "Liberation Mono");  // the catalogue's spelling
+  EXPECT_EQ(dialog_.Font.Height, -16);
+  EXPECT_EQ(dialog_.Font.Style, (TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut}));
+  EXPECT_EQ(dialog_.Font.Color, clRed);
+  EXPECT_EQ(dialog_.Font.Charset, RUSSIAN_CHARSET);
+}
+
+TEST_F(FontDialogTest, OffersTheColoursAndScriptsOfTheFace) {
+  dialog_.Populate();
+  QStringList colours;
+  for (const NamedColor& named : StandardColors()) colours += QString::fromLatin1(named.Name);
+  EXPECT_EQ(ComboItems("ColourCombo"), colours);
+  EXPECT_EQ(colours.size(), 16);
+
+  Pick("FontList", "DejaVu Sans");
+  QStringList scripts;
+  for (TFontCharset charset : Family("DejaVu Sans").Charsets) scripts += QString::fromLatin1(FindCharset(charset)->ScriptName);
+  EXPECT_EQ(ComboItems("ScriptCombo"), scripts);
+  EXPECT_EQ(ComboItems("ScriptCombo").front(), "Western");
+  EXPECT_TRUE(ComboItems("ScriptCombo").contains("Greek"));
+}
+
+TEST_F(FontDialogTest, EffectsAreHiddenWithoutTheirOptionAndLeaveFontsEffectsAlone) {
+  dialog_.Options.Exclude(fdEffects);
+  dialog_.Font.Style = {fsUnderline};
+  dialog_.Font.Color = clBlue;
+  dialog_.Populate();
+  EXPECT_TRUE(Field<QGroupBox>("EffectsGroup").isHidden());
+  Field<QCheckBox>("UnderlineCheck").setChecked(false);
+  dialog_.accept();
+  EXPECT_EQ(dialog_.Font.Style, TFontStyles{fsUnderline});
+  EXPECT_EQ(dialog_.Font.Color, clBlue);
+}
+
+TEST_F(FontDialogTest, ScalableFaceListsTheStandardSizesWithinTheLimits) {
+  dialog_.MinFontSize = 10;
+  dialog_.MaxFontSize = 24;
+  dialog_.Populate();
+  Pick("FontList", "DejaVu Sans");
+  EXPECT_EQ(Items("SizeList"), (QStringList{"10", "11", "12", "14", "16", "18", "20", "22", "24"}));
+}
+
+TEST_F(FontDialogTest, BitmapFaceListsItsStrikesAndEachGivesItsExactPixelHeight) {
+  const FontFamilyInfo terminus = Family("Terminus");
+  ASSERT_FALSE(terminus.Scalable);
+  ASSERT_GE(terminus.StrikePixelSizes.size(), 2u);
+  dialog_.Populate();
+  Type("FontEdit", "Terminus");
+  QStringList points;
+  for (int pixels : terminus.StrikePixelSizes) points += QString::number(MulDiv(pixels, 72, 96));
+  EXPECT_EQ(Items("SizeList"), points);
+
+  for (int pixels : terminus.StrikePixelSizes) {
+    Type("FontEdit", "Terminus");
+    Field<QListWidget>("SizeList").setCurrentRow(static_cast<int>(
+        std::find(terminus.StrikePixelSizes.begin(), terminus.StrikePixelSizes.end(), pixels) -
+        terminus.StrikePixelSizes.begin()));
+    dialog_.accept();
+    EXPECT_EQ(dialog_.Font.Name, "Terminus");
+    EXPECT_EQ(dialog_.Font.Height, -pixels) << MulDiv(pixels, 72, 96) << " points";
+  }
+}
+
+TEST_F(FontDialogTest, SampleShowsOnlyWhatTheCaptureCountsAsInk) {
+  dialog_.resize(dialog_.sizeHint());
+  dialog_.show();
+  dialog_.Populate();
+  EXPECT_EQ(Field<FontSample>("SampleView").Image().format(), QImage::Format_Mono);
+  EXPECT_GT(InkInSample(), 0);
+  Select("ColourCombo", "Red");
+  EXPECT_EQ(InkInSample(), 0);
+  Select("ColourCombo", "Black");
+  const int regular = InkInSample();
+  Pick("StyleList", "Bold");
+  EXPECT_GT(InkInSample(), regular);
+}
+
+struct Refusal {
+  const char* Name;
+  const char* Face;
+  const char* Size;
+  int Min, Max;
+  const char* Message;
+  const char* Field;  // where the focus goes back
+};
+void PrintTo(const Refusal& value, std::ostream* out) { *out << value.Name; }
+
+class FontDialogRefusalTest : public FontDialogTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(FontDialogRefusalTest, RefusesWithAMessageAndStaysOpen) {
+  const Refusal& refusal = GetParam();
+  dialog_.MinFontSize = refusal.Min;
+  dialog_.MaxFontSize = refusal.Max;
+  const TFont before = dialog_.Font;
+  dialog_.show();
+  dialog_.Populate();
+  Type("FontEdit", QString::fromLatin1(refusal.Face));
+  Type("SizeEdit", QString::fromLatin1(refusal.Size));
+  MessageBoxPilot messages;
+  dialog_.accept();
+  EXPECT_EQ(messages.Texts(), QStringList{QString::fromLatin1(refusal.Message)});
+  EXPECT_TRUE(dialog_.isVisible());
+  EXPECT_NE(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font, before);
+  EXPECT_EQ(dialog_.focusWidget(), &Field<QLineEdit>(refusal.Field));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FontDialogRefusalTest,
+    testing::Values(
+        Refusal{"UnknownFace", "No Such Face", "12", 6, 48,
+                "There is no font with that name.\nChoose a font from the list of fonts.", "FontEdit"},
+        Refusal{"SizeAboveTheLimit", "DejaVu Sans", "49", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
+        Refusal{"SizeBelowTheLimit", "DejaVu Sans", "5", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
+        Refusal{"LimitsInTheMessage", "DejaVu Sans", "22", 8, 20, "Size must be between 8 and 20 points.", "SizeEdit"},
+        Refusal{"SizeNotANumber", "DejaVu Sans", "twelve", 6, 48, "Size must be a number.", "SizeEdit"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FontDialogTest, WithoutForceFontExistATypedNameIsTaken) {
+  dialog_.Options.Exclude(fdForceFontExist);
+  dialog_.Populate();
+  Type("FontEdit", "No Such Face");
+  dialog_.accept();
+  ASSERT_EQ(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font.Name, "No Such Face");
+}
+
+TEST_F(FontDialogTest, ExecuteReturnsFalseAndKeepsFontWhenCancelled) {
+  const TFont before = dialog_.Font;
+  WhenModal<TFontDialog> cancel([](TFontDialog& shown) {
+    auto* edit = shown.findChild<QLineEdit*>(QStringLiteral("SizeEdit"));
+    edit->selectAll();
+    QTest::keyClicks(edit, "20");
+    shown.reject();
+  });
+  EXPECT_FALSE(dialog_.Execute());
+  EXPECT_TRUE(cancel.Done());
+  EXPECT_EQ(dialog_.Font, before);
+}
+
+TEST_F(FontDialogTest, ExecuteReturnsTrueWithTheChoiceWhenConfirmed) {
+  WhenModal<TFontDialog> confirm([](TFontDialog& shown) {
+    auto* edit = shown.findChild<QLineEdit*>(QStringLiteral("SizeEdit"));
+    edit->selectAll();
+    QTest::keyClicks(edit, "20");
+    QTest::keyClick(&shown, Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialog_.Execute());
+  EXPECT_TRUE(confirm.Done());
+  EXPECT_EQ(dialog_.Font.Name, "DejaVu Sans");
+  EXPECT_EQ(dialog_.Font.Size(), 20);
+}
+
+}  // namespace

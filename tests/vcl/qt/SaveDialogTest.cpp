@@ -1,0 +1,116 @@
+#include "TestNames.h"
+#include "UiTestSupport.h"
+
+#include "SaveDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+
+struct FilterCase {
+  const char* Name;
+  const char* Filter;
+  QStringList Expected;
+};
+void PrintTo(const FilterCase& value, std::ostream* out) { *out << value.Name; }
+
+class FilterTranslationTest : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTranslationTest, BecomesQtNameFilters) {
+  EXPECT_EQ(NameFiltersFromFilter(GetParam().Filter), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FilterTranslationTest,
+    testing::Values(FilterCase{"AllFiles", "All files ( *.* )|*.*", {"All files ( *.* ) (*)"}},
+                    FilterCase{"SeveralEntries", "Fonts|*.bin;*.fnt|All|*.*", {"Fonts (*.bin *.fnt)", "All (*)"}},
+                    FilterCase{"Empty", "", {}},
+                    FilterCase{"DescriptionWithoutPattern", "Fonts|*.bin|Orphan", {"Fonts (*.bin)"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+class SaveDialogTest : public testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tarnby-save-" + std::to_string(getpid()) + "-" +
+                                        TestName());
+    fs::create_directories(dir_);
+    save_.InitialDir = dir_.string();
+    save_.Filter = "All files ( *.* )|*.*";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  TSaveDialog save_;
+};
+
+TEST_F(SaveDialogTest, ConfirmedPathLandsInFileName) {
+  const std::string path = (dir_ / "font.bin").string();
+  WhenModal<QFileDialog> confirm([&path](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
+  });
+  ASSERT_TRUE(save_.Execute());
+  EXPECT_EQ(save_.FileName, path);
+}
+
+TEST_F(SaveDialogTest, CancelledDialogLeavesFileNameAlone) {
+  save_.FileName = "kept.bin";
+  WhenModal<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(save_.Execute());
+  EXPECT_EQ(save_.FileName, "kept.bin");
+}
+
+TEST_F(SaveDialogTest, ExistingFileIsReplacedWithoutAQuestionUnlessAsked) {
+  std::ofstream(dir_ / "old.bin") << "old";
+  for (bool prompt : {false, true}) {
+    save_.Options = prompt ? TOpenOptions{ofHideReadOnly, ofOverwritePrompt} : TOpenOptions{ofHideReadOnly};
+    bool asks = !prompt;
+    WhenModal<QFileDialog> look([&asks](QFileDialog& dialog) {
+      asks = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+      dialog.reject();
+    });
+    (void)save_.Execute();
+    EXPECT_EQ(asks, prompt);
+  }
+}
+
+TEST_F(SaveDialogTest, AllFilesOffersNamesWithoutADot) {
+  std::ofstream(dir_ / "README") << "x";
+  std::ofstream(dir_ / "font.bin") << "x";
+  bool dotlessEnabled = false, dottedEnabled = false;
+  WhenModal<QFileDialog> look([&](QFileDialog& dialog) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    // The model lists the directory on a thread of its own.
+    const QString readme = QString::fromStdString((dir_ / "README").string());
+    const QString font = QString::fromStdString((dir_ / "font.bin").string());
+    QDeadlineTimer deadline(5000);
+    while ((!model->index(readme).isValid() || !model->index(font).isValid()) && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    dotlessEnabled = model->index(readme).isValid() && (model->flags(model->index(readme)) & Qt::ItemIsEnabled);
+    dottedEnabled = model->index(font).isValid() && (model->flags(model->index(font)) & Qt::ItemIsEnabled);
+    dialog.reject();
+  });
+  (void)save_.Execute();
+  ASSERT_TRUE(look.Done());
+  EXPECT_TRUE(dotlessEnabled);
+  EXPECT_TRUE(dottedEnabled);
+}
+
+}  // namespace

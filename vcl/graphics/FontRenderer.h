@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FreeType.h"
+#include "GlyphInk.h"
+#include "Graphics.h"
+#include "ResolvedFace.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FontFace;
+
+// The rasteriser behind TCanvas: one font at a time, its 256 byte codes
+// mapped through the charset's code page and rendered once each, mono and
+// hinted. Internal to the graphics layer.
+
+struct RenderedGlyph {
+  int Advance = 0;  // hinted, whole pixels
+  int Left = 0;     // from the pen to the first column
+  int Top = 0;      // from the baseline up to the first row
+  int Width = 0;
+  int Rows = 0;
+  std::vector<InkRun> Runs;
+};
+
+// A horizontal stroke across the text, in rows from the top of the line.
+struct TextStroke {
+  int Top = 0;
+  int Thickness = 1;
+};
+
+class FontRenderer {
+public:
+  FontRenderer() = default;
+  ~FontRenderer();
+  FontRenderer(const FontRenderer&) = delete;
+  FontRenderer& operator=(const FontRenderer&) = delete;
+
+  // Takes the font for what follows, drawn in `given` when that is set and else
+  // in the face the font resolves to. The face is resolved and opened again only
+  // when the face, name, height, bold or italic changed; a new charset only maps
+  // the bytes again. Throws EFontError when no face loads.
+  void Use(const TFont& font, const std::shared_ptr<FontFace>& given = nullptr);
+
+  // The glyph of one byte, rendered once per font and kept for the next call.
+  [[nodiscard]] const RenderedGlyph& Glyph(std::uint8_t byte);
+
+  [[nodiscard]] int Ascent() const { return metrics_.Ascent; }
+  [[nodiscard]] int LineHeight() const { return metrics_.Ascent + metrics_.Descent; }
+  [[nodiscard]] TextStroke Underline() const { return underline_; }
+  [[nodiscard]] TextStroke StrikeOut() const { return strikeOut_; }
+  [[nodiscard]] const ResolvedFace& Face() const { return resolved_; }
+
+private:
+  void Open(const TFont& font, const std::shared_ptr<FontFace>& given);
+  void MapBytes(TFontCharset charset);
+  void Render(std::uint8_t byte, RenderedGlyph& glyph);
+
+  bool opened_ = false;
+  TFont font_;
+  ResolvedFace resolved_;
+  std::shared_ptr<FontFace> given_;  // keeps a given face open while size_ lives on it
+  FT_Face face_ = nullptr;
+  FT_Size size_ = nullptr;
+  FaceLineMetrics metrics_;
+  TextStroke underline_;
+  TextStroke strikeOut_;
+  std::array<FT_UInt, 256> glyphIndex_{};
+  std::array<RenderedGlyph, 256> glyphs_;
+  std::bitset<256> rendered_;
+};

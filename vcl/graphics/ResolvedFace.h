@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The face a font is drawn in: its file, its names, the size chosen for it
+// and the styles that are made up because the face lacks them.
+struct ResolvedFace {
+  std::string File;
+  int Index = 0;
+  std::string Family;
+  std::string StyleName;
+  int PixelSize = 0;  // em size in pixels that will be rendered
+  bool SyntheticBold = false;
+  bool SyntheticOblique = false;
+  // The bitmap strike drawn (FreeType's index); -1 for an outline face.
+  int StrikeIndex = -1;
+  // The synthetic oblique's matrix as fontconfig gives it: xx, xy, yx, yy.
+  std::array<double, 4> Transform{1, 0, 0, 1};
+};

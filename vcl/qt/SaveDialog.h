@@ -1,0 +1,32 @@
+#pragma once
+
+#include "EnumSet.h"
+
+#include <QStringList>
+
+#include <string>
+
+class QWidget;
+
+enum class TOpenOption { ofOverwritePrompt, ofHideReadOnly };
+using enum TOpenOption;
+using TOpenOptions = TSet<TOpenOption>;
+
+// "Description|Pattern|Description|Pattern" as Qt name filters. Patterns in
+// one entry are separated by ';'. "*.*" becomes "*", because on the platform
+// it matches every name, including names without a dot.
+[[nodiscard]] QStringList NameFiltersFromFilter(const std::string& filter);
+
+// The save dialog. Paths are the file system's bytes.
+class TSaveDialog {
+public:
+  std::string InitialDir;
+  std::string FileName;
+  std::string Filter;
+  TOpenOptions Options{ofHideReadOnly};
+
+  // Shows a file dialog for saving, modally over `parent`. On confirmation the
+  // path is in FileName; returns whether the user confirmed. Without
+  // ofOverwritePrompt an existing file is chosen with no question.
+  [[nodiscard]] bool Execute(QWidget* parent = nullptr);
+};
