@@ -50,12 +50,16 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
   // be captured leaves the previous glyphs in place.
   long long w = std::llabs(static_cast<long long>(font.Height));
   long long c = w;
+  std::array<int, GlyphCount> advances{};
+  int baseline = 0;
   try {
     for (int code = 0; code < GlyphCount; ++code) {
       const TSize extent = canvas.TextExtent(SampleText(code, sample));
+      advances[code] = extent.cx;
       w = std::max<long long>(w, extent.cx);
       c = std::max<long long>(c, extent.cy);
     }
+    baseline = canvas.Baseline();
     outcome.Face = canvas.DrawnFace();
   } catch (const EFontError& error) {
     outcome.Status = CaptureStatus::FontUnavailable;
@@ -87,6 +91,8 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
   for (int y = 0; y < cellHeight; ++y) rows[y] = surface.ScanLine(y);
 
   ClearGlyphs();
+  GlyphsMetrics.Known = true;
+  GlyphsMetrics.Baseline = baseline;
 
   int currentCode = 0;
   try {
@@ -115,6 +121,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
         return outcome;
       }
       std::memcpy(block, scratch.get(), cellBytes);
+      GlyphsMetrics.Codes[code] = {advances[code], InkBoxOf(block, cellWidth, cellHeight)};
       TGlyphEntry& entry = Glyphs[code];
       entry.Width = cellWidth;
       entry.Height = cellHeight;

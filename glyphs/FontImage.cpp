@@ -18,3 +18,12 @@ FontImage SnapshotGlyphs(const TGlyphEntry (&table)[GlyphCount]) {
     std::copy_n(table[code].Data, image.GlyphBytes(), image.Glyph(code));
   return image;
 }
+
+FontImage SnapshotGlyphs() {
+  FontImage image = SnapshotGlyphs(Glyphs);
+  if (GlyphsMetrics.Known && image.Codes > 0) {
+    image.Baseline = GlyphsMetrics.Baseline;
+    image.Metrics.assign(GlyphsMetrics.Codes, GlyphsMetrics.Codes + image.Codes);
+  }
+  return image;
+}

@@ -15,6 +15,11 @@ struct FontImage {
   // completed, fewer after one that stopped, 0 for an empty table.
   int Codes = 0;
   std::vector<std::uint8_t> Pixels;  // Codes glyphs of W x C bytes each, row-major, 1 = ink
+  // What the capture measured: the baseline row and, for each of the Codes
+  // glyphs, its advance and ink box. Empty for a table without them, such as
+  // a file read back, which holds pixels only.
+  int Baseline = 0;
+  std::vector<GlyphMetrics> Metrics;
 
   [[nodiscard]] std::size_t GlyphBytes() const {
     return static_cast<std::size_t>(CellWidth) * static_cast<std::size_t>(CellHeight);
@@ -27,7 +32,9 @@ struct FontImage {
   friend bool operator==(const FontImage&, const FontImage&) = default;
 };
 
-// The table as it stands: its stored codes from 0 up, in the cell of code 0.
-// A capture stores codes in ascending order and all in one cell, so this is
-// the whole of what it stored.
-[[nodiscard]] FontImage SnapshotGlyphs(const TGlyphEntry (&table)[GlyphCount] = Glyphs);
+// The live table as it stands, with its metrics: its stored codes from 0 up,
+// in the cell of code 0. A capture stores codes in ascending order and all in
+// one cell, so this is the whole of what it stored.
+[[nodiscard]] FontImage SnapshotGlyphs();
+// The same of any table, pixels only.
+[[nodiscard]] FontImage SnapshotGlyphs(const TGlyphEntry (&table)[GlyphCount]);

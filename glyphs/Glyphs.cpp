@@ -1,8 +1,10 @@
 #include "Glyphs.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 TGlyphEntry Glyphs[GlyphCount];
+TGlyphTableMetrics GlyphsMetrics;
 
 namespace {
 
@@ -20,6 +22,23 @@ void ClearGlyphs() {
       entry.Data = nullptr;
     }
   }
+  GlyphsMetrics = TGlyphTableMetrics{};
+}
+
+InkBox InkBoxOf(const std::uint8_t* pixels, int width, int height) {
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      if (row[x] == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 void SetGlyphAllocator(GlyphAllocator allocator, GlyphReleaser releaser) {

@@ -14,8 +14,39 @@ struct TGlyphEntry {
 // The latest capture, indexed by character code.
 extern TGlyphEntry Glyphs[GlyphCount];
 
-// Empties every entry in ascending code order, releasing its pixel block.
+// Where a glyph's ink lies in its cell, in pixels from the cell's top-left
+// corner; empty (all zero) for a blank glyph.
+struct InkBox {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  [[nodiscard]] bool Empty() const { return Width <= 0 || Height <= 0; }
+  friend bool operator==(const InkBox&, const InkBox&) = default;
+};
+
+struct GlyphMetrics {
+  int Advance = 0;  // pixels from this glyph's origin to the next one's
+  InkBox Ink;
+  friend bool operator==(const GlyphMetrics&, const GlyphMetrics&) = default;
+};
+
+// What the capture measured beside the pixels of the entries it stored: the
+// cell's baseline row and each code's advance and ink box. Set with the
+// entries, and emptied with them by ClearGlyphs.
+struct TGlyphTableMetrics {
+  bool Known = false;  // false until a capture stores its first entry
+  int Baseline = 0;    // rows from the top of the cell to the baseline (the ascent)
+  GlyphMetrics Codes[GlyphCount];
+};
+extern TGlyphTableMetrics GlyphsMetrics;
+
+// Empties every entry in ascending code order, releasing its pixel block, and
+// forgets the metrics.
 void ClearGlyphs();
+
+// The smallest box that holds every ink pixel of a W x C glyph.
+[[nodiscard]] InkBox InkBoxOf(const std::uint8_t* pixels, int width, int height);
 
 [[nodiscard]] constexpr int RoundUp8(int n) { return n % 8 == 0 ? n : n - n % 8 + 8; }
 

@@ -90,4 +90,6 @@ void TCanvas::TextOut(int x, int y, std::string_view bytes) {
 
 TSize TCanvas::TextExtent(std::string_view bytes) { return Extent(Renderer(), bytes); }
 
+int TCanvas::Baseline() { return Renderer().Ascent(); }
+
 const ResolvedFace& TCanvas::DrawnFace() { return Renderer().Face(); }
