@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The character a code stands for in a charset, as UTF-8 for labels and
-// comments; empty where it would print as nothing or upset a C comment
+// The character a code stands for in a charset, as UTF-8 for labels,
+// tooltips and comments; empty where it would print as nothing or upset a C comment
 // (controls, combining marks, bidirectional controls, symbol fonts).
 [[nodiscard]] std::string PrintableCharacter(TFontCharset charset, int code);
 
