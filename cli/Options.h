@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics.h"
+#include "Version.h"
 
 #include <bitset>
 #include <span>
@@ -10,7 +11,7 @@
 // The command line of tarnby-dump, parsed into one description of the run.
 
 inline constexpr char ProgramName[] = "tarnby-dump";
-inline constexpr char ProgramVersion[] = "0.90";
+inline constexpr const char* ProgramVersion = TarnbyVersion;
 
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;  // a capture or a write failed

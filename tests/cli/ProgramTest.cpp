@@ -4,6 +4,7 @@
 #include "Glyphs.h"
 #include "PngImage.h"
 #include "Subprocess.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -330,7 +331,7 @@ TEST(ListFonts, PrintsTheCataloguesFamiliesOneALine) {
 TEST(HelpAndVersion, GoToStandardOutputWithSuccess) {
   const ProgramRun version = RunDump({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "tarnby-dump 0.90\n");
+  EXPECT_EQ(version.Out, std::string("tarnby-dump ") + TarnbyVersion + "\n");
   const ProgramRun help = RunDump({"-h"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_TRUE(help.Out.starts_with("Usage: tarnby-dump")) << help.Out;

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "About.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(AboutBoxTest, HoldsTheDesignedTextsAndSizes) {
   EXPECT_EQ(box.minimumSize(), QSize(298, 125));
   EXPECT_EQ(box.maximumSize(), QSize(298, 125));
   EXPECT_EQ(Label(box, "ProductName"), "Tarnby for Linux");
-  EXPECT_EQ(Label(box, "Version"), "Version: 0.90");
+  EXPECT_EQ(Label(box, "Version"), QStringLiteral("Version: ") + QLatin1String(TarnbyVersion));
   EXPECT_TRUE(Label(box, "Copyright").startsWith("Copyright (C) 2026"));
   const auto* icon = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
   ASSERT_NE(icon, nullptr);
