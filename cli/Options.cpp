@@ -4,10 +4,14 @@
 #include "CodePage.h"
 #include "Quoting.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include <getopt.h>
 
 namespace {
 
@@ -17,14 +21,14 @@ enum class OptionId {
   View, Cell, ListFonts, Help, Version,
 };
 
-struct OptionSpec {
-  std::string_view Long;
-  char Short;  // 0 when there is none
+struct CommandOption {
+  std::string_view Long;  // points at a literal, so getopt may read it as a C string
+  char Short;             // 0 when there is none
   bool TakesValue;
   OptionId Id;
 };
 
-constexpr std::array<OptionSpec, 20> Specs{{
+constexpr std::array<CommandOption, 20> CommandOptions{{
     {"font", 'f', true, OptionId::Font},
     {"size", 's', true, OptionId::Size},
     {"bold", 0, false, OptionId::Bold},
@@ -53,36 +57,62 @@ constexpr std::array CaptureOnly{OptionId::Font,   OptionId::Size,      OptionId
                                  OptionId::Output, OptionId::Format,    OptionId::Name,
                                  OptionId::Info};
 
-std::string Spelling(const OptionSpec& spec) { return std::string("--").append(spec.Long); }
+// getopt reports a long option by its place in the table counted from above every
+// letter, so a refusal says which option it was and whether it was spelt long or short.
+constexpr int LongCodeBase = 256;
 
-const OptionSpec& SpecOf(OptionId id) {
-  for (const OptionSpec& spec : Specs) {
-    if (spec.Id == id) return spec;
+constexpr std::array<option, CommandOptions.size() + 1> LongOptions = [] {
+  std::array<option, CommandOptions.size() + 1> table{};
+  for (std::size_t i = 0; i < CommandOptions.size(); ++i) {
+    const CommandOption& o = CommandOptions[i];
+    table[i] = {o.Long.data(), o.TakesValue ? required_argument : no_argument, nullptr,
+                LongCodeBase + static_cast<int>(i)};
   }
-  return Specs.front();
+  return table;
+}();
+
+// '+' stops at the first argument that is not an option, so a stray argument is
+// reported where it stands rather than after the options getopt would move past it;
+// ':' keeps getopt quiet and tells a missing value from an unknown option.
+std::string ShortOptionLetters() {
+  std::string letters = "+:";
+  for (const CommandOption& o : CommandOptions) {
+    if (o.Short != 0) letters.append(1, o.Short).append(o.TakesValue ? ":" : "");
+  }
+  return letters;
 }
 
-// Exact names win; otherwise a prefix must name one option only.
-const OptionSpec* FindLong(std::string_view name, std::string& error) {
-  const OptionSpec* found = nullptr;
-  int matches = 0;
-  for (const OptionSpec& spec : Specs) {
-    if (spec.Long == name) return &spec;
-    if (spec.Long.starts_with(name)) {
-      found = &spec;
-      ++matches;
-    }
-  }
-  if (matches == 1) return found;
-  error = (matches == 0 ? "unknown option " : "ambiguous option ") + Quoted("--" + std::string(name));
-  return nullptr;
+std::string Spelling(const CommandOption& option) { return std::string("--").append(option.Long); }
+
+const CommandOption& OptionFor(OptionId id) {
+  const auto found = std::ranges::find(CommandOptions, id, &CommandOption::Id);
+  return found != CommandOptions.end() ? *found : CommandOptions.front();
 }
 
-const OptionSpec* FindShort(char letter) {
-  for (const OptionSpec& spec : Specs) {
-    if (spec.Short == letter) return &spec;
+// An option getopt returned, or named in optopt when it refused one.
+const CommandOption& OptionForCode(int code) {
+  if (code >= LongCodeBase) return CommandOptions[static_cast<std::size_t>(code - LongCodeBase)];
+  const auto found = std::ranges::find(CommandOptions, static_cast<char>(code), &CommandOption::Short);
+  return found != CommandOptions.end() ? *found : CommandOptions.front();
+}
+
+// getopt returned '?' or ':' for the argument it stopped in; the message names the
+// option as the table spells it, or as it was given when the table has no such option.
+std::string Refusal(int code, std::span<const std::string_view> args) {
+  if (optopt == 0) {
+    // A long name that starts no option or several; getopt has stepped past it.
+    const std::string_view body = args[static_cast<std::size_t>(optind - 2)].substr(2);
+    const std::string_view name = body.substr(0, body.find('='));
+    const bool prefix = std::ranges::any_of(
+        CommandOptions, [name](const CommandOption& o) { return o.Long.starts_with(name); });
+    return (prefix ? "ambiguous option " : "unknown option ") + Quoted("--" + std::string(name));
   }
-  return nullptr;
+  if (optopt < LongCodeBase && code == '?') {
+    return "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
+  }
+  const CommandOption& option = OptionForCode(optopt);
+  const std::string spelling = optopt >= LongCodeBase ? Spelling(option) : std::string("-") + option.Short;
+  return "option " + spelling + (code == ':' ? " needs a value" : " takes no value");
 }
 
 std::optional<unsigned> ParseNumber(std::string_view text) {
@@ -117,17 +147,29 @@ std::string ScriptKeys() {
 class Parser {
 public:
   ParseOutcome Run(std::span<const std::string_view> args) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size() && outcome_.Ok() && !finished_; ++i) {
-      const std::string_view arg = args[i];
-      if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-        outcome_.Error = "unexpected argument " + Quoted(arg);
-      } else if (arg == "--") {
-        optionsEnded = true;
-      } else if (arg.starts_with("--")) {
-        LongOption(arg.substr(2), args, i);
+    // getopt takes argv as main has it: a program name first, and strings it may write to.
+    std::vector<std::string> strings{ProgramName};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(strings.size());
+
+    const std::string letters = ShortOptionLetters();
+    opterr = 0;
+    optind = 0;  // 0 rather than 1: glibc then also forgets a bundle left half read
+    while (outcome_.Ok() && !finished_) {
+      const int code = getopt_long(argc, argv.data(), letters.c_str(), LongOptions.data(), nullptr);
+      if (code == -1) {
+        // At an argument that is not an option, or past "--".
+        if (optind < argc) Fail("unexpected argument " + Quoted(args[static_cast<std::size_t>(optind) - 1]));
+        break;
+      }
+      if (code == '?' || code == ':') {
+        Fail(Refusal(code, args));
       } else {
-        ShortOptions(arg.substr(1), args, i);
+        const CommandOption& option = OptionForCode(code);
+        Apply(option, option.TakesValue ? std::string_view(optarg) : std::string_view());
       }
     }
     if (outcome_.Ok() && !finished_) CheckCombination();
@@ -135,55 +177,10 @@ public:
   }
 
 private:
-  void LongOption(std::string_view body, std::span<const std::string_view> args, std::size_t& i) {
-    const std::size_t equals = body.find('=');
-    const std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = FindLong(name, outcome_.Error);
-    if (spec == nullptr) return;
-    if (equals != std::string_view::npos) {
-      if (!spec->TakesValue) {
-        outcome_.Error = "option " + Spelling(*spec) + " takes no value";
-        return;
-      }
-      Apply(*spec, body.substr(equals + 1));
-    } else if (spec->TakesValue) {
-      if (i + 1 >= args.size()) {
-        outcome_.Error = "option " + Spelling(*spec) + " needs a value";
-        return;
-      }
-      Apply(*spec, args[++i]);
-    } else {
-      Apply(*spec, {});
-    }
-  }
-
-  // "-hs8" is -h then -s 8: a letter that takes a value takes the rest.
-  void ShortOptions(std::string_view letters, std::span<const std::string_view> args, std::size_t& i) {
-    for (std::size_t k = 0; k < letters.size() && outcome_.Ok() && !finished_; ++k) {
-      const OptionSpec* spec = FindShort(letters[k]);
-      if (spec == nullptr) {
-        outcome_.Error = "unknown option " + Quoted(std::string("-") + letters[k]);
-        return;
-      }
-      if (!spec->TakesValue) {
-        Apply(*spec, {});
-        continue;
-      }
-      if (k + 1 < letters.size()) {
-        Apply(*spec, letters.substr(k + 1));
-      } else if (i + 1 < args.size()) {
-        Apply(*spec, args[++i]);
-      } else {
-        outcome_.Error = std::string("option -") + spec->Short + " needs a value";
-      }
-      return;
-    }
-  }
-
-  void Apply(const OptionSpec& spec, std::string_view value) {
+  void Apply(const CommandOption& option, std::string_view value) {
     DumpOptions& o = outcome_.Options;
-    seen_[static_cast<std::size_t>(spec.Id)] = true;
-    switch (spec.Id) {
+    seen_[static_cast<std::size_t>(option.Id)] = true;
+    switch (option.Id) {
       case OptionId::Font:
         if (value.empty()) Fail("the font name is empty");
         o.Font = value;
@@ -291,8 +288,8 @@ private:
   void CheckCombination() {
     DumpOptions& o = outcome_.Options;
     if (Seen(OptionId::ListFonts)) {
-      for (const OptionSpec& spec : Specs) {
-        if (spec.Id != OptionId::ListFonts && Seen(spec.Id)) {
+      for (const CommandOption& option : CommandOptions) {
+        if (option.Id != OptionId::ListFonts && Seen(option.Id)) {
           return Fail("--list-fonts takes no other options");
         }
       }
@@ -307,7 +304,7 @@ private:
       if (!Seen(OptionId::View)) return Fail("--cell needs --view");
       if (!Seen(OptionId::Cell)) return Fail("--view needs --cell WxH");
       for (OptionId id : CaptureOnly) {
-        if (Seen(id)) return Fail("--view cannot be combined with " + Spelling(SpecOf(id)));
+        if (Seen(id)) return Fail("--view cannot be combined with " + Spelling(OptionFor(id)));
       }
       if (!o.Show && o.Preview.empty()) return Fail("--view needs --show or --preview");
       o.Mode = RunMode::View;
@@ -321,7 +318,7 @@ private:
   }
 
   ParseOutcome outcome_;
-  std::array<bool, Specs.size()> seen_{};
+  std::array<bool, CommandOptions.size()> seen_{};
   bool codesGiven_ = false;
   bool finished_ = false;
 };

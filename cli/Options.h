@@ -68,6 +68,7 @@ struct ParseOutcome {
 // Parses the arguments after the program name, GNU style: long options may be
 // abbreviated to a unique prefix and take "--opt=value" or "--opt value";
 // short options take "-sVALUE" or "-s VALUE"; "--" ends the options.
+// Runs getopt_long, whose state is global: one parse at a time.
 [[nodiscard]] ParseOutcome ParseOptions(std::span<const std::string_view> args);
 
 // "65", "0x41-0x5A", "0x30-0x39,0x41": codes 0..255, decimal or 0x hex.
