@@ -11,7 +11,6 @@
 #include "UiTestSupport.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -61,10 +60,7 @@ int main(int argc, char** argv) {
         dialog.accept();
       });
       Trigger(Form1, "Selectafonttodump1");
-      WhenModal<QFileDialog> confirm([&saved](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(saved));
-        static_cast<QDialog&>(dialog).accept();
-      });
+      const auto confirm = SaveAs(saved);
       Trigger(Form1, "Savecurrentfonttoafile1");
       log = Form1.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split('\n');
       Trigger(Form1, "Exit1");

@@ -99,14 +99,10 @@ TEST_F(WindowDrill, ColourEmojiFaceGoesToTheExceptionReportAndTheTableIsKept) {
   const FontImage before = SnapshotGlyphs();
 
   MessageBoxPilot messages;
-  WhenModal<TFontDialog> choose([](TFontDialog& dialog) {
-    Type(dialog, "FontEdit", "Noto Color Emoji");
-    Type(dialog, "SizeEdit", "12");
-    dialog.accept();
-  });
+  const auto choose = ChooseFont("Noto Color Emoji", "12");
   Trigger("Selectafonttodump1");
 
-  ASSERT_TRUE(choose.Done());
+  ASSERT_TRUE(choose->Done());
   ASSERT_EQ(messages.Shown().size(), 1u);
   EXPECT_EQ(messages.Shown()[0].Text, "Scan line index out of range.");
   EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::Critical);

@@ -39,6 +39,21 @@ void Type(QWidget& dialog, const char* field, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
+std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
+  return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
+    Type(dialog, "FontEdit", face);
+    Type(dialog, "SizeEdit", size);
+    dialog.accept();
+  });
+}
+
+std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path) {
+  return std::make_unique<WhenModal<QFileDialog>>([path](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
+  });
+}
+
 void FormTest::TearDown() {
   form_.reset();
   ClearGlyphs();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,11 @@ inline const QStringList StartupLines = {
 
 // Replaces the text of a dialog's line edit by typing, as a user does.
 void Type(QWidget& dialog, const char* field, const QString& text);
+
+// Types a face and a size into the next font dialog and confirms.
+[[nodiscard]] std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size);
+// Confirms the next file dialog with that path.
+[[nodiscard]] std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path);
 
 // A main window made on first use and a scratch folder, both gone after each
 // test together with the glyphs the window captured.

@@ -34,22 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Types a face and a size into the font dialog and confirms.
-std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
-  return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
-    Type(dialog, "FontEdit", face);
-    Type(dialog, "SizeEdit", size);
-    dialog.accept();
-  });
-}
-
-std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path) {
-  return std::make_unique<WhenModal<QFileDialog>>([path](QFileDialog& dialog) {
-    dialog.selectFile(QString::fromStdString(path));
-    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
-  });
-}
-
 // The offscreen platform gives no window back its activation when a dialog
 // closes, as a window manager would; shortcuts need an active window.
 void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
