@@ -16,8 +16,9 @@
 // Whether the pixel (x, y) of code's glyph holds ink.
 using PixelRule = std::function<bool(int code, int x, int y)>;
 
-// A table owned by the test, so the file code is exercised without a capture.
-// Codes from storedCodes up stay empty, as after a capture that stopped there.
+// A table owned by the test, for code that takes a table to run without a
+// capture. Codes from storedCodes up stay empty, as after a capture that
+// stopped there.
 class HandMadeTable {
 public:
   HandMadeTable(int width, int height, const PixelRule& ink, int storedCodes = GlyphCount);
