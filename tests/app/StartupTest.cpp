@@ -1,15 +1,17 @@
-#include "UiTestSupport.h"
-
 #include "About.h"
 #include "Application.h"
 #include "Glyphs.h"
 #include "Main.h"
+
+#include "AllocationSeam.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QTimer>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -38,7 +40,7 @@ TEST_P(FatalStartupTest, ProgramEndsAsTheMessageLoopWouldStartWithoutShowingTheW
   TApplication& application = *TApplication::Instance();
   ASSERT_FALSE(application.Terminated());
   MessageBoxPilot messages;
-  std::unique_ptr<FailGlyphAllocation> seam = std::make_unique<FailGlyphAllocation>(GetParam().FailAllocation);
+  std::unique_ptr<AllocationSeam> seam = std::make_unique<AllocationSeam>(GetParam().FailAllocation);
   TForm1 form;
   seam.reset();
   TAboutBox about;

@@ -1,16 +1,20 @@
 #include "Dump.h"
 #include "FontFile.h"
 #include "Glyphs.h"
-#include "Subprocess.h"
+
+#include "AllocationSeam.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
-#include <string>
-#include <vector>
 
 // The run in-process, where the glyph module's allocation seam reaches the
 // out-of-memory paths and the console can claim to be a terminal.
@@ -32,21 +36,6 @@ Result RunInProcess(const std::vector<std::string>& args, bool terminal = false)
   return {status, out.str(), err.str()};
 }
 
-struct FailingAllocator {
-  static inline int FailAt = -1;
-  static inline int Calls = 0;
-  static void* Allocate(std::size_t size) { return Calls++ == FailAt ? nullptr : std::malloc(size); }
-
-  explicit FailingAllocator(int failAt) {
-    FailAt = failAt;
-    Calls = 0;
-    SetGlyphAllocator(&Allocate);
-  }
-  ~FailingAllocator() { SetGlyphAllocator(nullptr); }
-  FailingAllocator(const FailingAllocator&) = delete;
-  FailingAllocator& operator=(const FailingAllocator&) = delete;
-};
-
 struct MemoryCase {
   const char* Name;
   int FailAt;  // the scratch buffer is the first block, code c's the (c+2)-th
@@ -61,7 +50,7 @@ TEST_P(OutOfMemory, FailsWithStatusOneAndWritesNothing) {
   TempDir dir;
   Result result;
   {
-    FailingAllocator seam(GetParam().FailAt);
+    const AllocationSeam seam(GetParam().FailAt);
     result = RunInProcess({"-o", dir.File("f.bin"), "--preview", dir.File("p.png")});
   }
   EXPECT_EQ(result.Status, 1);

@@ -1,5 +1,7 @@
 #include "FontCatalog.h"
-#include "Subprocess.h"
+
+#include "TempDir.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ namespace {
 TEST(AddedFontFile, ItsFamilyResolvesToThatFileAheadOfTheInstalledOne) {
   TempDir dir;
   const std::string copy = dir.File("my-bold.ttf");
-  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", copy);
+  std::filesystem::copy_file(DejaVuSansBoldFile, copy);
   ASSERT_TRUE(FontCatalog::IsInstalled("DejaVu Sans"));
 
   EXPECT_EQ(FontCatalog::AddFontFile(copy), "DejaVu Sans");

@@ -1,8 +1,11 @@
 #include "Characters.h"
 #include "CSource.h"
-#include "PngImage.h"
+#include "FontImage.h"
 #include "Preview.h"
 #include "TextArt.h"
+
+#include "GlyphTables.h"
+#include "PngImage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +19,10 @@ namespace {
 // A cell of W x C where code c has ink in column c % W of row c % C, and code
 // 0x41 also in its whole last column: every glyph differs from its neighbours.
 FontImage PatternImage(int width, int height) {
-  FontImage image;
-  image.CellWidth = width;
-  image.CellHeight = height;
-  image.Pixels.assign(static_cast<std::size_t>(256) * width * height, 0);
-  for (int code = 0; code < 256; ++code) {
-    std::uint8_t* glyph = image.Pixels.data() + static_cast<std::size_t>(code) * width * height;
-    glyph[(code % height) * width + code % width] = 1;
-    if (code == 0x41) {
-      for (int y = 0; y < height; ++y) glyph[y * width + width - 1] = 1;
-    }
-  }
-  return image;
+  const HandMadeTable table(width, height, [width, height](int code, int x, int y) {
+    return (x == code % width && y == code % height) || (code == 0x41 && x == width - 1);
+  });
+  return SnapshotGlyphs(table.Entries());
 }
 
 using Rgb = std::array<std::uint8_t, 3>;

@@ -1,14 +1,21 @@
 #include "Capture.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
+#include "FontImage.h"
 #include "Glyphs.h"
+
+#include "FileBytes.h"
 #include "PngImage.h"
 #include "Subprocess.h"
+#include "TempDir.h"
+#include "TestFonts.h"
 #include "Version.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,8 +27,6 @@ namespace {
 const std::string Dump = TARNBY_DUMP_PROGRAM;
 
 ProgramRun RunDump(const std::vector<std::string>& args) { return RunProgram(Dump, args); }
-
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The glyphs the core captures for a font, or an empty image if it fails.
 FontImage CoreImage(const TFont& font) {
@@ -39,28 +44,6 @@ std::vector<std::uint8_t> CoreFontFile(const TFont& font) {
   const CaptureOutcome outcome = CaptureGlyphs(font);
   EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
   return EncodeFontFile(SnapshotGlyphs());
-}
-
-testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected) {
-  if (actual.size() != expected.size()) {
-    return testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();
-  }
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      return testing::AssertionFailure() << "first difference at offset " << i << ": " << int(actual[i])
-                                         << ", expected " << int(expected[i]);
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
-TFont Font(const char* name, int points, TFontStyles style = {}, TFontCharset charset = DEFAULT_CHARSET) {
-  TFont font;
-  font.Name = name;
-  font.SetSize(points);
-  font.Style = style;
-  font.Charset = charset;
-  return font;
 }
 
 struct SameBytesCase {
@@ -88,7 +71,7 @@ TEST_P(FontFileBytes, EqualWhatTheCoreWriterGivesForTheSameFont) {
   const std::string written = c.ToStandardOutput ? run.Out : ReadWholeFile(dir.File("font.bin"));
   const std::vector<std::uint8_t> expected = CoreFontFile(c.Expected);
   ASSERT_FALSE(expected.empty());
-  EXPECT_TRUE(SameBytes(Bytes(written), expected));
+  EXPECT_TRUE(SameBytes(expected, BytesOf(written)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,16 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         SameBytesCase{"DefaultFontOnStandardOutput", {}, TFont{}, true},
         SameBytesCase{"DefaultFontNamed", {"-f", "MS Sans Serif", "-s", "8"}, TFont{}},
         SameBytesCase{"BoldUnderline", {"-f", "DejaVu Sans", "-s", "12", "--bold", "--underline"},
-                      Font("DejaVu Sans", 12, {fsBold, fsUnderline})},
+                      MakeFontInPoints("DejaVu Sans", 12, {fsBold, fsUnderline})},
         SameBytesCase{"ItalicStrikeOut", {"--font=Liberation Serif", "--size=10", "--italic", "--strikeout"},
-                      Font("Liberation Serif", 10, {fsItalic, fsStrikeOut})},
+                      MakeFontInPoints("Liberation Serif", 10, {fsItalic, fsStrikeOut})},
         SameBytesCase{"CyrillicScript", {"-f", "DejaVu Sans Mono", "-s", "10", "--script", "cyrillic"},
-                      Font("DejaVu Sans Mono", 10, {}, RUSSIAN_CHARSET)},
-        SameBytesCase{"TerminusStrike", {"-f", "Terminus", "-s", "12"}, Font("Terminus", 12)},
+                      MakeFontInPoints("DejaVu Sans Mono", 10, {}, RUSSIAN_CHARSET)},
+        SameBytesCase{"TerminusStrike", {"-f", "Terminus", "-s", "12"}, MakeFontInPoints("Terminus", 12)},
         // The bold face's file, named without --bold, is drawn as it is: neither
         // the family's regular face nor emboldened again.
-        SameBytesCase{"FontFileByPath", {"-f", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "-s", "10"},
-                      Font("DejaVu Sans", 10, {fsBold})}),
+        SameBytesCase{"FontFileByPath", {"-f", DejaVuSansBoldFile, "-s", "10"},
+                      MakeFontInPoints("DejaVu Sans", 10, {fsBold})}),
     [](const testing::TestParamInfo<SameBytesCase>& info) { return std::string(info.param.Name); });
 
 struct StatusCase {
@@ -127,7 +110,7 @@ TEST_P(ExitStatus, GoesWithOneLineOnStandardErrorAndNoFileLeft) {
   TempDir dir;
   std::vector<std::string> args;
   for (std::string arg : c.Args) {
-    if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+    if (arg.starts_with("@")) arg = dir.Path().string() + arg.substr(1);
     if (arg == "%program") arg = Dump;
     args.push_back(arg);
   }
@@ -211,11 +194,11 @@ TEST(CSourceOutput, CompilesWithTheSystemCompilerAndHoldsTheBinaryFile) {
   ASSERT_EQ(compiled.Status, 0) << compiled.Out << compiled.Err;
   const ProgramRun dumped = RunProgram(dir.File("dump"), {});
   ASSERT_EQ(dumped.Status, 0);
-  EXPECT_TRUE(SameBytes(Bytes(dumped.Out), Bytes(ReadWholeFile(dir.File("font.bin")))));
+  EXPECT_TRUE(SameBytes(BytesOf(ReadWholeFile(dir.File("font.bin"))), BytesOf(dumped.Out)));
 }
 
 TEST(PreviewOutput, DecodesToTheSheetSizeWithTheTablesInk) {
-  const TFont font = Font("DejaVu Sans", 10, {fsBold});
+  const TFont font = MakeFontInPoints("DejaVu Sans", 10, {fsBold});
   const FontImage table = CoreImage(font);
   ASSERT_GT(table.CellWidth, 0);
   TempDir dir;
@@ -250,7 +233,7 @@ TEST(PreviewOutput, DecodesToTheSheetSizeWithTheTablesInk) {
 }
 
 TEST(ReadBack, ViewOfAWrittenFileShowsWhatShowShowed) {
-  const FontImage table = CoreImage(Font("Terminus", 12));
+  const FontImage table = CoreImage(MakeFontInPoints("Terminus", 12));
   TempDir dir;
   const ProgramRun shown = RunDump({"-f", "Terminus", "-s", "12", "-o", dir.File("f.bin"), "--show",
                                     "--preview", dir.File("shown.png")});

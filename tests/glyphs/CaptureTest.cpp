@@ -1,10 +1,14 @@
 #include "Bitmap.h"
 #include "Capture.h"
 #include "CodePage.h"
-#include "EmptyFontConfig.h"
+#include "FontImage.h"
 #include "Glyphs.h"
 
 #include "AllocationSeam.h"
+#include "EmptyFontConfig.h"
+#include "GlyphTables.h"
+#include "InkPicture.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,45 +24,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct GlyphCopy {
-  int Width = 0;
-  int Height = 0;
-  bool HasData = false;
-  Bytes Pixels;
-  friend bool operator==(const GlyphCopy&, const GlyphCopy&) = default;
-};
-
-std::vector<GlyphCopy> CopyTable() {
-  std::vector<GlyphCopy> copy(GlyphCount);
-  for (int code = 0; code < GlyphCount; ++code) {
-    const TGlyphEntry& entry = Glyphs[code];
-    copy[code] = {entry.Width, entry.Height, entry.Data != nullptr, {}};
-    if (entry.Data != nullptr) copy[code].Pixels.assign(entry.Data, entry.Data + entry.Width * entry.Height);
-  }
-  return copy;
-}
-
-testing::AssertionResult SameTable(const std::vector<GlyphCopy>& expected, const std::vector<GlyphCopy>& actual) {
-  for (int code = 0; code < GlyphCount; ++code) {
-    if (!(expected[code] == actual[code])) {
-      return testing::AssertionFailure() << "first differing entry: code " << code << " (" << actual[code].Width
-                                         << "x" << actual[code].Height << ", expected " << expected[code].Width
-                                         << "x" << expected[code].Height << ")";
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
 int InkCount(const TGlyphEntry& entry) {
   return static_cast<int>(std::count(entry.Data, entry.Data + entry.Width * entry.Height, 1));
 }
 
-TFont DejaVuSans(int points) {
-  TFont font;
-  font.Name = "DejaVu Sans";
-  font.SetSize(points);
-  return font;
-}
+TFont DejaVuSans(int points) { return MakeFontInPoints("DejaVu Sans", points); }
 
 class CaptureTest : public testing::Test {
 protected:
@@ -69,10 +39,10 @@ protected:
   }
 
   // The start-up font's table, as a reference for what a capture stores.
-  static std::vector<GlyphCopy> StartupTable() {
+  static FontImage StartupTable() {
     const CaptureOutcome outcome = CaptureGlyphs(TFont{});
     EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
-    std::vector<GlyphCopy> table = CopyTable();
+    FontImage table = SnapshotGlyphs();
     ClearGlyphs();
     return table;
   }
@@ -113,8 +83,8 @@ TEST_F(StartupCapture, BlocksHoldOnlyZeroAndOne) {
 }
 
 TEST_F(StartupCapture, ControlCodesEqualSpace) {
-  const std::vector<GlyphCopy> table = CopyTable();
-  for (int code = 0; code < 32; ++code) EXPECT_EQ(table[code], table[32]) << "code " << code;
+  const FontImage table = SnapshotGlyphs();
+  for (int code = 0; code < 32; ++code) EXPECT_EQ(GlyphOf(table, code), GlyphOf(table, 32)) << "code " << code;
 }
 
 TEST_F(StartupCapture, LettersHaveInkAndSpaceHasNone) {
@@ -136,7 +106,7 @@ class OversizeFont : public CaptureTest, public testing::WithParamInterface<Over
 
 TEST_P(OversizeFont, IsRefusedAndKeepsPreviousTable) {
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  const std::vector<GlyphCopy> before = CopyTable();
+  const FontImage before = SnapshotGlyphs();
 
   const CaptureOutcome outcome = CaptureGlyphs(DejaVuSans(GetParam().Points));
   EXPECT_EQ(outcome.Status, GetParam().Expected);
@@ -146,7 +116,7 @@ TEST_P(OversizeFont, IsRefusedAndKeepsPreviousTable) {
     EXPECT_LE(outcome.CellHeight, SurfaceSize) << "too wide, but not too tall";
     EXPECT_GT(outcome.CellWidth, SurfaceSize);
   }
-  EXPECT_TRUE(SameTable(before, CopyTable()));
+  EXPECT_TRUE(TableIs(before));
 }
 
 INSTANTIATE_TEST_SUITE_P(DejaVuSans, OversizeFont,
@@ -155,10 +125,7 @@ INSTANTIATE_TEST_SUITE_P(DejaVuSans, OversizeFont,
                          [](const testing::TestParamInfo<OversizeCase>& info) { return info.param.Name; });
 
 TEST_F(CaptureTest, WidestSampleAt44ptIsThePerMilleSign) {
-  TBitmap surface;
-  surface.SetWidth(SurfaceSize);
-  surface.SetHeight(SurfaceSize);
-  surface.SetPixelFormat(TPixelFormat::pf16bit);
+  Surface surface(SurfaceSize, SurfaceSize);
   surface.Canvas().Font = DejaVuSans(44);
   const TSize perMille = surface.Canvas().TextExtent("\x89");
   EXPECT_GT(perMille.cx, SurfaceSize);
@@ -174,10 +141,10 @@ TEST_F(CaptureTest, ScratchFailureLeavesTableUntouched) {
   // second capture's scratch.
   AllocationSeam seam(1 + GlyphCount);
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  const std::vector<GlyphCopy> before = CopyTable();
+  const FontImage before = SnapshotGlyphs();
 
   EXPECT_EQ(CaptureGlyphs(DejaVuSans(20)).Status, CaptureStatus::ScratchOutOfMemory);
-  EXPECT_TRUE(SameTable(before, CopyTable()));
+  EXPECT_TRUE(TableIs(before));
   EXPECT_EQ(seam.Calls(), 2 + GlyphCount) << "nothing is asked for after the scratch buffer";
   EXPECT_EQ(seam.Released().size(), 1u) << "only the first capture's scratch buffer";
   EXPECT_EQ(seam.Live(), GlyphCount);
@@ -187,7 +154,7 @@ class GlyphBlockFailure : public CaptureTest, public testing::WithParamInterface
 
 TEST_P(GlyphBlockFailure, StoresCodesBeforeItAndNothingAfter) {
   const int failing = GetParam();
-  const std::vector<GlyphCopy> reference = StartupTable();
+  const FontImage reference = StartupTable();
   {
     AllocationSeam seam(1 + failing);  // call 0 is the scratch buffer
     const CaptureOutcome outcome = CaptureGlyphs(TFont{});
@@ -195,14 +162,7 @@ TEST_P(GlyphBlockFailure, StoresCodesBeforeItAndNothingAfter) {
     EXPECT_EQ(outcome.FailedCode, failing);
     EXPECT_EQ(seam.Live(), failing) << "only the stored blocks are held";
 
-    const std::vector<GlyphCopy> table = CopyTable();
-    for (int code = 0; code < GlyphCount; ++code) {
-      if (code < failing) {
-        EXPECT_EQ(table[code], reference[code]) << "code " << code;
-      } else {
-        EXPECT_EQ(table[code], GlyphCopy{}) << "code " << code;
-      }
-    }
+    EXPECT_TRUE(TableIs(FirstCodes(reference, failing)));
     ClearGlyphs();
     EXPECT_EQ(seam.Live(), 0);
   }
@@ -221,7 +181,7 @@ TEST_F(CaptureTest, CompleteCaptureHoldsOneBlockPerCode) {
 }
 
 TEST_F(CaptureTest, TwoCapturesInARowReplaceTheWholeTable) {
-  const std::vector<GlyphCopy> reference = StartupTable();
+  const FontImage reference = StartupTable();
   AllocationSeam seam;
   ASSERT_EQ(CaptureGlyphs(DejaVuSans(24)).Status, CaptureStatus::Captured);
   ASSERT_NE(Glyphs[0].Width, 16) << "the first capture must differ for this to show anything";
@@ -230,7 +190,7 @@ TEST_F(CaptureTest, TwoCapturesInARowReplaceTheWholeTable) {
   const auto releasedBefore = static_cast<std::ptrdiff_t>(seam.Released().size());
 
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  EXPECT_TRUE(SameTable(reference, CopyTable()));
+  EXPECT_TRUE(TableIs(reference));
   // The second capture releases every block of the first, in code order, then its scratch buffer.
   ASSERT_EQ(seam.Released().size(), static_cast<std::size_t>(releasedBefore) + GlyphCount + 1);
   EXPECT_EQ(std::vector<void*>(seam.Released().begin() + releasedBefore,
@@ -241,7 +201,7 @@ TEST_F(CaptureTest, TwoCapturesInARowReplaceTheWholeTable) {
 
 TEST_F(CaptureTest, FontThatCannotLoadKeepsPreviousTable) {
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  const std::vector<GlyphCopy> before = CopyTable();
+  const FontImage before = SnapshotGlyphs();
 
   CaptureOutcome outcome;
   {
@@ -255,7 +215,7 @@ TEST_F(CaptureTest, FontThatCannotLoadKeepsPreviousTable) {
 
   EXPECT_EQ(outcome.Status, CaptureStatus::FontUnavailable);
   EXPECT_FALSE(outcome.Detail.empty());
-  EXPECT_TRUE(SameTable(before, CopyTable()));
+  EXPECT_TRUE(TableIs(before));
 }
 
 // Italic glyphs reach past their advance, so anything left over from the
@@ -269,16 +229,13 @@ TEST_F(CaptureTest, EachGlyphEqualsItsDrawingOnAFreshSurface) {
   ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
   const int width = outcome.CellWidth, height = outcome.CellHeight;
   for (int code = 0; code < GlyphCount; ++code) {
-    TBitmap fresh;
-    fresh.SetWidth(SurfaceSize);
-    fresh.SetHeight(SurfaceSize);
-    fresh.SetPixelFormat(TPixelFormat::pf16bit);
+    Surface fresh(SurfaceSize, SurfaceSize);
     fresh.Canvas().Font = font;
     const char sample = static_cast<char>(code < 32 ? 32 : code);
     fresh.Canvas().TextOut(0, 0, std::string_view(&sample, 1));
     Bytes expected;
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) expected.push_back(fresh.ScanLine(y)[x] == 0x0000 ? 1 : 0);
+      for (int x = 0; x < width; ++x) expected.push_back(fresh.Bitmap().ScanLine(y)[x] == 0x0000 ? 1 : 0);
     }
     ASSERT_EQ(Bytes(Glyphs[code].Data, Glyphs[code].Data + width * height), expected) << "code " << code;
   }
@@ -294,12 +251,12 @@ TEST_F(CaptureTest, ColourOtherThanBlackGivesNoInk) {
 
 TEST_F(CaptureTest, UnderlineBecomesPartOfEveryGlyph) {
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  const std::vector<GlyphCopy> plain = CopyTable();
+  const FontImage plain = SnapshotGlyphs();
   TFont font;
   font.Style = {fsUnderline};
   ASSERT_EQ(CaptureGlyphs(font).Status, CaptureStatus::Captured);
   for (int code = 0; code < GlyphCount; ++code) {
-    const Bytes& before = plain[code].Pixels;
+    const Bytes before = GlyphOf(plain, code);
     const Bytes after(Glyphs[code].Data, Glyphs[code].Data + before.size());
     // The stroke only adds ink: every plain ink pixel stays, and more appear.
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(),
@@ -311,14 +268,12 @@ TEST_F(CaptureTest, UnderlineBecomesPartOfEveryGlyph) {
 
 // Terminus OTB carries only bitmap strikes; each must come through the
 // capture exactly as the strike stores it.
-constexpr char kTerminusFile[] = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
-
 class BitmapStrike : public CaptureTest, public testing::WithParamInterface<int> {
 protected:
   void SetUp() override {
     CaptureTest::SetUp();
     ASSERT_EQ(FT_Init_FreeType(&library_), 0);
-    ASSERT_EQ(FT_New_Face(library_, kTerminusFile, 0, &face_), 0) << kTerminusFile;
+    ASSERT_EQ(FT_New_Face(library_, TerminusFile, 0, &face_), 0) << TerminusFile;
     int strike = -1;
     for (int i = 0; i < face_->num_fixed_sizes; ++i) {
       if (face_->available_sizes[i].y_ppem >> 6 == GetParam()) strike = i;

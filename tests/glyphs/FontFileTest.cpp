@@ -1,4 +1,10 @@
 #include "FontFile.h"
+#include "FontImage.h"
+#include "Glyphs.h"
+
+#include "FileBytes.h"
+#include "GlyphTables.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,28 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using PixelRule = std::function<bool(int code, int x, int y)>;
-
-// A table owned by the test, so the file code is exercised without a capture.
-class HandMadeTable {
-public:
-  HandMadeTable(int width, int height, const PixelRule& ink, int storedCodes = GlyphCount)
-      : blocks_(static_cast<std::size_t>(storedCodes)) {
-    for (int code = 0; code < storedCodes; ++code) {
-      Bytes& block = blocks_[static_cast<std::size_t>(code)];
-      block.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) block[static_cast<std::size_t>(y * width + x)] = ink(code, x, y) ? 1 : 0;
-      }
-      entries_[code] = TGlyphEntry{width, height, block.data()};
-    }
-  }
-  [[nodiscard]] const TGlyphEntry (&Entries() const)[GlyphCount] { return entries_; }
-
-private:
-  std::vector<Bytes> blocks_;
-  TGlyphEntry entries_[GlyphCount];
-};
 
 // The golden table, 16 x 8: marks at known columns, the code in binary in
 // strip 0 row 4, its complement in strip 1 row 5, and a bar across both strips.
@@ -65,32 +46,6 @@ bool LayoutInk(int code, int x, int y) {
 bool Checkerboard(int code, int x, int y) { return (x + y + code) % 2 == 0; }
 bool Diagonal(int code, int x, int y) { return (x + code) % 16 == y % 16; }
 
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good());
-}
-
-testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual) {
-  const std::size_t common = std::min(expected.size(), actual.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (expected[i] != actual[i]) {
-      return testing::AssertionFailure() << "first difference at offset " << i << ": expected 0x" << std::hex
-                                         << int{expected[i]} << ", got 0x" << int{actual[i]};
-    }
-  }
-  if (expected.size() != actual.size()) {
-    return testing::AssertionFailure() << "sizes differ: expected " << expected.size() << " bytes, got "
-                                       << actual.size() << " (identical up to offset " << common << ")";
-  }
-  return testing::AssertionSuccess();
-}
-
 std::size_t Offset(int code, int strip, int row, int width, int height) {
   return static_cast<std::size_t>(code * (width / 8) * height + strip * height + row);
 }
@@ -98,7 +53,7 @@ std::size_t Offset(int code, int strip, int row, int width, int height) {
 TEST(FontFileLayout, MatchesGoldenFile) {
   const char* data = std::getenv("TARNBY_TEST_DATA");
   ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
-  const Bytes golden = ReadAll(fs::path(data) / "layout-16x8.bin");
+  const Bytes golden = BytesOf(ReadWholeFile(fs::path(data) / "layout-16x8.bin"));
   ASSERT_FALSE(golden.empty());
   const HandMadeTable table(16, 8, LayoutInk);
   EXPECT_TRUE(SameBytes(golden, EncodeFontFile(SnapshotGlyphs(table.Entries()))));
@@ -156,51 +111,35 @@ TEST(FontFileLayout, OnlyStoredEntriesGiveRecords) {
 
 class FontFileWrite : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarnby-fontfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    SetTempFileCreator(nullptr);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { SetTempFileCreator(nullptr); }
 
-  [[nodiscard]] std::vector<std::string> DirectoryNames() const {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir_)) names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
+  const TempDir dir_;
   const HandMadeTable oldTable_{16, 8, LayoutInk};
   const HandMadeTable newTable_{16, 16, Diagonal};
 };
 
 TEST_F(FontFileWrite, WritesTheEncodedBytes) {
-  const fs::path file = dir_ / "font.bin";
+  const fs::path file = dir_.Path() / "font.bin";
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
-  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(file)));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), BytesOf(ReadWholeFile(file))));
   EXPECT_EQ(fs::file_size(file), 8192u);
 }
 
 TEST_F(FontFileWrite, SavingTwiceGivesIdenticalBytes) {
-  const fs::path file = dir_ / "font.bin";
+  const fs::path file = dir_.Path() / "font.bin";
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
-  const Bytes first = ReadAll(file);
+  const Bytes first = BytesOf(ReadWholeFile(file));
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
-  EXPECT_TRUE(SameBytes(first, ReadAll(file)));
-  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"font.bin"});
+  EXPECT_TRUE(SameBytes(first, BytesOf(ReadWholeFile(file))));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"font.bin"});
 }
 
 TEST_F(FontFileWrite, ReplacesExistingFileAndKeepsItsPermissions) {
-  const fs::path file = dir_ / "font.bin";
-  WriteBytes(file, Bytes(100, 0xAA));
+  const fs::path file = dir_.Path() / "font.bin";
+  ASSERT_TRUE(WriteWholeFile(file, std::string(100, '\xAA')));
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
-  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(file)));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), BytesOf(ReadWholeFile(file))));
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -208,25 +147,25 @@ TEST_F(FontFileWrite, ReplacesExistingFileAndKeepsItsPermissions) {
 
 TEST_F(FontFileWrite, NewFileTakesModeFromUmask) {
   const mode_t previous = umask(027);
-  const SaveStatus status = WriteFontFile(dir_ / "font.bin", SnapshotGlyphs(newTable_.Entries()));
+  const SaveStatus status = WriteFontFile(dir_.Path() / "font.bin", SnapshotGlyphs(newTable_.Entries()));
   umask(previous);
   ASSERT_EQ(status, SaveStatus::Saved);
   struct stat st {};
-  ASSERT_EQ(stat((dir_ / "font.bin").c_str(), &st), 0);
+  ASSERT_EQ(stat((dir_.Path() / "font.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(FontFileWrite, SymbolicLinkIsFollowedAndItsTargetReplaced) {
-  fs::create_directory(dir_ / "real");
-  const fs::path target = dir_ / "real" / "font.bin";
-  const fs::path link = dir_ / "link.bin";
-  WriteBytes(target, Bytes(100, 0xAA));
+  fs::create_directory(dir_.Path() / "real");
+  const fs::path target = dir_.Path() / "real" / "font.bin";
+  const fs::path link = dir_.Path() / "link.bin";
+  ASSERT_TRUE(WriteWholeFile(target, std::string(100, '\xAA')));
   fs::create_symlink(fs::path("real") / "font.bin", link);
 
   ASSERT_EQ(WriteFontFile(link, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(target)));
-  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"link.bin", "real"}));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), BytesOf(ReadWholeFile(target))));
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"link.bin", "real"}));
 }
 
 TEST_F(FontFileWrite, WritingToDevFullIsAFailure) {
@@ -234,9 +173,9 @@ TEST_F(FontFileWrite, WritingToDevFullIsAFailure) {
 }
 
 TEST_F(FontFileWrite, FailedWriteKeepsOldFile) {
-  const fs::path file = dir_ / "font.bin";
+  const fs::path file = dir_.Path() / "font.bin";
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(oldTable_.Entries())), SaveStatus::Saved);
-  const Bytes before = ReadAll(file);
+  const Bytes before = BytesOf(ReadWholeFile(file));
 
   // A file size limit makes the write fail part-way, as a full disk would.
   rlimit saved {};
@@ -250,8 +189,8 @@ TEST_F(FontFileWrite, FailedWriteKeepsOldFile) {
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_EQ(status, SaveStatus::CouldNotWrite);
-  EXPECT_TRUE(SameBytes(before, ReadAll(file)));
-  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"font.bin"}) << "the temporary file is removed";
+  EXPECT_TRUE(SameBytes(before, BytesOf(ReadWholeFile(file))));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"font.bin"}) << "the temporary file is removed";
 }
 
 int RefuseTempFile(char*) {
@@ -265,8 +204,8 @@ int DiskFullForTempFile(char*) {
 }
 
 TEST_F(FontFileWrite, DirectoryWithoutRoomForTempFileIsWrittenInPlace) {
-  const fs::path file = dir_ / "font.bin";
-  WriteBytes(file, Bytes(100, 0xAA));
+  const fs::path file = dir_.Path() / "font.bin";
+  ASSERT_TRUE(WriteWholeFile(file, std::string(100, '\xAA')));
   struct stat before {};
   ASSERT_EQ(stat(file.c_str(), &before), 0);
 
@@ -275,20 +214,20 @@ TEST_F(FontFileWrite, DirectoryWithoutRoomForTempFileIsWrittenInPlace) {
   struct stat after {};
   ASSERT_EQ(stat(file.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
-  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), ReadAll(file)));
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), BytesOf(ReadWholeFile(file))));
 }
 
 TEST_F(FontFileWrite, FullDiskForTempFileKeepsOldFile) {
-  const fs::path file = dir_ / "font.bin";
-  const Bytes old(100, 0xAA);
-  WriteBytes(file, old);
+  const fs::path file = dir_.Path() / "font.bin";
+  const std::string old(100, '\xAA');
+  ASSERT_TRUE(WriteWholeFile(file, old));
   SetTempFileCreator(&DiskFullForTempFile);
   EXPECT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotWrite);
-  EXPECT_TRUE(SameBytes(old, ReadAll(file)));
+  EXPECT_TRUE(SameBytes(BytesOf(old), BytesOf(ReadWholeFile(file))));
 }
 
 TEST_F(FontFileWrite, PathUpToTheLimitIsAccepted) {
-  std::string path = (dir_ / "").string();
+  std::string path = (dir_.Path() / "").string();
   path.append(MaxPathLength - path.size(), 'f');
   ASSERT_EQ(path.size(), MaxPathLength);
   EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
@@ -296,19 +235,20 @@ TEST_F(FontFileWrite, PathUpToTheLimitIsAccepted) {
 }
 
 TEST_F(FontFileWrite, PathLongerThanTheLimitIsRefused) {
-  std::string path = (dir_ / "").string();
+  std::string path = (dir_.Path() / "").string();
   path.append(MaxPathLength + 1 - path.size(), 'f');
   EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen);
-  EXPECT_TRUE(DirectoryNames().empty());
+  EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(FontFileWrite, MissingDirectoryCannotBeOpened) {
-  EXPECT_EQ(WriteFontFile(dir_ / "missing" / "font.bin", SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen);
-  EXPECT_EQ(WriteFontFile(dir_, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen) << "a directory";
+  EXPECT_EQ(WriteFontFile(dir_.Path() / "missing" / "font.bin", SnapshotGlyphs(newTable_.Entries())),
+            SaveStatus::CouldNotOpen);
+  EXPECT_EQ(WriteFontFile(dir_.Path(), SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen) << "a directory";
 }
 
 TEST_F(FontFileWrite, ReadBackGivesTheTable) {
-  const fs::path file = dir_ / "font.bin";
+  const fs::path file = dir_.Path() / "font.bin";
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
   FontImage image;
   const ReadOutcome outcome = ReadFontFile(file, 16, 16, image);
@@ -321,7 +261,7 @@ TEST_F(FontFileWrite, ReadBackGivesTheTable) {
 }
 
 TEST_F(FontFileWrite, ReadingWithAnotherCellIsWrongSize) {
-  const fs::path file = dir_ / "font.bin";
+  const fs::path file = dir_.Path() / "font.bin";
   ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(oldTable_.Entries())), SaveStatus::Saved);
   FontImage image;
   const ReadOutcome outcome = ReadFontFile(file, 16, 16, image);
@@ -333,7 +273,7 @@ TEST_F(FontFileWrite, ReadingWithAnotherCellIsWrongSize) {
 
 TEST_F(FontFileWrite, ReadingMissingFileCannotOpen) {
   FontImage image;
-  EXPECT_EQ(ReadFontFile(dir_ / "missing.bin", 16, 16, image).Status, ReadStatus::CouldNotOpen);
+  EXPECT_EQ(ReadFontFile(dir_.Path() / "missing.bin", 16, 16, image).Status, ReadStatus::CouldNotOpen);
 }
 
 class FontFileBadCell : public testing::TestWithParam<CellCase> {};

@@ -39,6 +39,7 @@ void ExpectTableEmpty() {
 }
 
 TEST(ClearGlyphs, OnEmptyTableReleasesNothing) {
+  ClearGlyphs();  // the empty table, with nothing to release under the seam
   AllocationSeam seam;
   ClearGlyphs();
   EXPECT_TRUE(seam.Released().empty());
@@ -46,6 +47,7 @@ TEST(ClearGlyphs, OnEmptyTableReleasesNothing) {
 }
 
 TEST(ClearGlyphs, ReleasesEveryBlockInAscendingOrder) {
+  ClearGlyphs();  // so only the blocks stored here are released
   AllocationSeam seam;
   std::vector<void*> stored;
   // Gaps and odd sizes included: ClearGlyphs must not rely on a full table.

@@ -1,13 +1,18 @@
-#include "PrivateFonts.h"
-
 #include "Capture.h"
 #include "FontCatalog.h"
+#include "FontImage.h"
 #include "Glyphs.h"
+
+#include "FileBytes.h"
+#include "GlyphTables.h"
+#include "PrivateFonts.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -16,21 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Entry {
-  int Width = 0, Height = 0;
-  std::vector<std::uint8_t> Pixels;
-  friend bool operator==(const Entry&, const Entry&) = default;
-};
-
-std::vector<Entry> CopyOfTable() {
-  std::vector<Entry> copy;
-  for (const TGlyphEntry& entry : Glyphs) {
-    copy.push_back({entry.Width, entry.Height, {}});
-    if (entry.Data != nullptr) copy.back().Pixels.assign(entry.Data, entry.Data + entry.Width * entry.Height);
-  }
-  return copy;
-}
 
 // Every entry holds the cell the outcome names, in pixels of 0 and 1.
 testing::AssertionResult FullTable(const CaptureOutcome& outcome) {
@@ -44,24 +34,7 @@ testing::AssertionResult FullTable(const CaptureOutcome& outcome) {
   return testing::AssertionSuccess();
 }
 
-long InkInTable() {
-  long ink = 0;
-  for (const TGlyphEntry& entry : Glyphs)
-    if (entry.Data != nullptr) ink += std::count(entry.Data, entry.Data + entry.Width * entry.Height, 1);
-  return ink;
-}
-
-bool FamilyListed(const std::string& family) {
-  const std::vector<FontFamilyInfo> families = FontCatalog::Families();
-  return std::any_of(families.begin(), families.end(), [&](const FontFamilyInfo& f) { return f.Family == family; });
-}
-
-TFont Font(const std::string& name, int points) {
-  TFont font;
-  font.Name = name;
-  font.SetSize(points);
-  return font;
-}
+bool FamilyListed(const std::string& family) { return FindFamily(FontCatalog::Families(), family) != nullptr; }
 
 // What a user's font folder may hold after a broken download or copy.
 struct DamagedFace {
@@ -103,16 +76,16 @@ protected:
   void SetUp() override {
     const std::string good = RenamedLiberationMono("Tarnbytest Good");
     const std::string damaged = GetParam().Damage(RenamedLiberationMono(GetParam().Family));
-    ASSERT_FALSE(good.empty()) << kLiberationMono;
+    ASSERT_FALSE(good.empty()) << LiberationMonoFile;
     ASSERT_FALSE(damaged.empty());
     damaged_ = damaged;
     ASSERT_TRUE(folder_.Add("Tarnbytest Good.ttf", good));
     ASSERT_TRUE(folder_.Add(GetParam().FileName, damaged_));
     ASSERT_TRUE(folder_.Install());
     // A table from an intact face, for the refusals to keep.
-    ASSERT_EQ(CaptureGlyphs(Font("Tarnbytest Good", 12)).Status, CaptureStatus::Captured);
+    ASSERT_EQ(CaptureGlyphs(MakeFontInPoints("Tarnbytest Good", 12)).Status, CaptureStatus::Captured);
     ASSERT_GT(InkInTable(), 0);
-    before_ = CopyOfTable();
+    before_ = SnapshotGlyphs();
   }
   void TearDown() override { ClearGlyphs(); }
 
@@ -123,23 +96,23 @@ protected:
       EXPECT_EQ(InkInTable() > 0, GetParam().Ink);
     } else {
       EXPECT_FALSE(outcome.Detail.empty());
-      EXPECT_TRUE(CopyOfTable() == before_) << "the previous table is kept";
+      EXPECT_TRUE(TableIs(before_)) << "the previous table is kept";
     }
   }
 
   PrivateFontFolder folder_;
   std::string damaged_;
-  std::vector<Entry> before_;
+  FontImage before_;
 };
 
 TEST_P(DamagedFaceTest, IsListedOnlyWhenDrawableAndCapturesToADefinedOutcome) {
   EXPECT_TRUE(FamilyListed("Tarnbytest Good"));
   EXPECT_EQ(FamilyListed(GetParam().Family), GetParam().Listed);
 
-  ExpectOutcome(CaptureGlyphs(Font(GetParam().Family, 12), AsBytes(damaged_)));
+  ExpectOutcome(CaptureGlyphs(MakeFontInPoints(GetParam().Family, 12), BytesOf(damaged_)));
   // A listed face can be chosen, so its capture by name must be defined too.
   if (GetParam().Listed) {
-    const CaptureOutcome byName = CaptureGlyphs(Font(GetParam().Family, 12));
+    const CaptureOutcome byName = CaptureGlyphs(MakeFontInPoints(GetParam().Family, 12));
     ExpectOutcome(byName);
   }
 }
@@ -175,7 +148,7 @@ TEST(FaceWithoutItsCodePage, DrawsTheMissingGlyphForEveryCode) {
   ASSERT_TRUE(folder.Install());
 
   for (const TFontCharset charset : {DEFAULT_CHARSET, RUSSIAN_CHARSET, SYMBOL_CHARSET}) {
-    TFont font = Font("Tarnbytest Bare", 14);
+    TFont font = MakeFontInPoints("Tarnbytest Bare", 14);
     font.Charset = charset;
     const CaptureOutcome outcome = CaptureGlyphs(font);
     ASSERT_EQ(outcome.Status, CaptureStatus::Captured) << int{charset};
@@ -194,33 +167,32 @@ TEST(FaceWithoutItsCodePage, DrawsTheMissingGlyphForEveryCode) {
 class ColourEmojiFace : public testing::Test {
 protected:
   void SetUp() override {
-    if (!fs::exists(kNotoColorEmoji)) GTEST_SKIP() << kNotoColorEmoji << " is missing (fonts-noto-color-emoji)";
-    ASSERT_TRUE(folder_.Link("NotoColorEmoji.ttf", kNotoColorEmoji));
+    if (!fs::exists(NotoColorEmojiFile)) GTEST_SKIP() << NotoColorEmojiFile << " is missing (fonts-noto-color-emoji)";
+    ASSERT_TRUE(folder_.Link("NotoColorEmoji.ttf", NotoColorEmojiFile));
     ASSERT_TRUE(folder_.Install());
     ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-    before_ = CopyOfTable();
+    before_ = SnapshotGlyphs();
   }
   void TearDown() override { ClearGlyphs(); }
 
   PrivateFontFolder folder_;
-  std::vector<Entry> before_;
+  FontImage before_;
 };
 
 TEST_F(ColourEmojiFace, IsOfferedAtItsOneStrikeAndRefusedAsTooTallKeepingTheTable) {
   const std::vector<FontFamilyInfo> families = FontCatalog::Families();
-  const auto emoji = std::find_if(families.begin(), families.end(),
-                                  [](const FontFamilyInfo& f) { return f.Family == "Noto Color Emoji"; });
-  ASSERT_NE(emoji, families.end());
+  const FontFamilyInfo* emoji = FindFamily(families, "Noto Color Emoji");
+  ASSERT_NE(emoji, nullptr);
   EXPECT_FALSE(emoji->Scalable);
   EXPECT_EQ(emoji->StrikePixelSizes, std::vector<int>{109});
 
-  const std::string file = ReadWholeFile(kNotoColorEmoji);
+  const std::string file = ReadWholeFile(NotoColorEmojiFile);
   for (const int points : {6, 12, 48}) {
-    for (const CaptureOutcome& outcome : {CaptureGlyphs(Font("Noto Color Emoji", points)),
-                                          CaptureGlyphs(Font("Noto Color Emoji", points), AsBytes(file))}) {
+    for (const CaptureOutcome& outcome : {CaptureGlyphs(MakeFontInPoints("Noto Color Emoji", points)),
+                                          CaptureGlyphs(MakeFontInPoints("Noto Color Emoji", points), BytesOf(file))}) {
       EXPECT_EQ(outcome.Status, CaptureStatus::CellTooTall) << points << " pt";
       EXPECT_GT(outcome.CellHeight, SurfaceSize);
-      EXPECT_TRUE(CopyOfTable() == before_);
+      EXPECT_TRUE(TableIs(before_));
     }
   }
 }

@@ -2,15 +2,15 @@
 // under valgrind: start-up capture, a second capture chosen in the font dialog,
 // a save, then Exit1Click. Exits non-zero if any step did not happen, so a
 // clean leak report always covers the whole session.
-#include "UiTestSupport.h"
-
 #include "About.h"
 #include "Application.h"
 #include "FontDialog.h"
 #include "Main.h"
 
+#include "TempDir.h"
+#include "UiTestSupport.h"
+
 #include <QAction>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -33,12 +34,8 @@ void Trigger(TForm1& form, const char* action) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = (std::filesystem::temp_directory_path() / "tarnby-leak-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  const std::string saved = dir + "/font.bin";
+  const TempDir dir;
+  const std::string saved = dir.File("font.bin");
 
   QStringList log;
   {
@@ -63,10 +60,7 @@ int main(int argc, char** argv) {
         dialog.accept();
       });
       Trigger(Form1, "Selectafonttodump1");
-      WhenModal<QFileDialog> confirm([&saved](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(saved));
-        static_cast<QDialog&>(dialog).accept();
-      });
+      const auto confirm = SaveAs(saved);
       Trigger(Form1, "Savecurrentfonttoafile1");
       log = Form1.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split('\n');
       Trigger(Form1, "Exit1");
@@ -76,7 +70,6 @@ int main(int argc, char** argv) {
 
   std::error_code error;
   const auto size = std::filesystem::file_size(saved, error);
-  std::filesystem::remove_all(dir, error);
   // Four lines for each capture, three for the save.
   if (log.size() != 11 || log[6] != "Font Loaded: \"DejaVu Serif\"." || log[9] != "Font file was saved successfully!") {
     std::fprintf(stderr, "the session did not run through: %s\n", qPrintable(log.join(" | ")));

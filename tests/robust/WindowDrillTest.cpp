@@ -1,25 +1,28 @@
-#include "FileModes.h"
-#include "PrivateFonts.h"
-
-#include "UiTestSupport.h"
-
 #include "FontDialog.h"
 #include "FontFile.h"
+#include "FontImage.h"
 #include "Glyphs.h"
 #include "Main.h"
+
+#include "FileBytes.h"
+#include "FileModes.h"
+#include "GlyphTables.h"
+#include "PrivateFonts.h"
+#include "TestFonts.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,13 +44,6 @@ protected:
   }
 };
 
-void Type(QWidget& dialog, const char* field, const QString& text) {
-  auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
-  ASSERT_NE(edit, nullptr) << field;
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
 QStringList FamiliesOffered(QWidget& dialog) {
   QStringList names;
   if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("FontList")))
@@ -67,7 +63,7 @@ TEST_F(WindowDrill, FontDialogOffersOnlyTheDrawableFacesOfAFontFolder) {
   ASSERT_TRUE(folder.Add("Tarnbytest Void.ttf", std::string(4096, '\0')));
   ASSERT_TRUE(folder.Install());
   TForm1& form = Form();
-  const TableCopy before = CopyOfGlyphs();
+  const FontImage before = SnapshotGlyphs();
 
   QStringList offered;
   QStringList refusals;
@@ -90,33 +86,29 @@ TEST_F(WindowDrill, FontDialogOffersOnlyTheDrawableFacesOfAFontFolder) {
   EXPECT_FALSE(offered.contains("Tarnbytest Void"));
   EXPECT_EQ(refusals, QStringList{"There is no font with that name.\nChoose a font from the list of fonts."});
   EXPECT_EQ(LogLines(form), StartupLines);
-  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_TRUE(TableIs(before));
 }
 
 // Offered, as its one colour strike loads; too tall at every size.
 TEST_F(WindowDrill, ColourEmojiFaceGoesToTheExceptionReportAndTheTableIsKept) {
-  if (!fs::exists(kNotoColorEmoji)) GTEST_SKIP() << kNotoColorEmoji << " is missing (fonts-noto-color-emoji)";
+  if (!fs::exists(NotoColorEmojiFile)) GTEST_SKIP() << NotoColorEmojiFile << " is missing (fonts-noto-color-emoji)";
   PrivateFontFolder folder;
-  ASSERT_TRUE(folder.Link("NotoColorEmoji.ttf", kNotoColorEmoji));
+  ASSERT_TRUE(folder.Link("NotoColorEmoji.ttf", NotoColorEmojiFile));
   ASSERT_TRUE(folder.Install());
   TForm1& form = Form();
-  const TableCopy before = CopyOfGlyphs();
+  const FontImage before = SnapshotGlyphs();
 
   MessageBoxPilot messages;
-  WhenModal<TFontDialog> choose([](TFontDialog& dialog) {
-    Type(dialog, "FontEdit", "Noto Color Emoji");
-    Type(dialog, "SizeEdit", "12");
-    dialog.accept();
-  });
+  const auto choose = ChooseFont("Noto Color Emoji", "12");
   Trigger("Selectafonttodump1");
 
-  ASSERT_TRUE(choose.Done());
+  ASSERT_TRUE(choose->Done());
   ASSERT_EQ(messages.Shown().size(), 1u);
   EXPECT_EQ(messages.Shown()[0].Text, "Scan line index out of range.");
   EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::Critical);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(LogLines(form), StartupLines);
-  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_TRUE(TableIs(before));
 }
 
 struct SaveTarget {
@@ -137,19 +129,16 @@ TEST_P(SaveByWindow, EndsWithItsMessageOrSavesWhereTheLinksLead) {
   const SaveTarget& target = GetParam();
   TForm1& form = Form();
   const std::vector<std::uint8_t> encoded = EncodeFontFile(SnapshotGlyphs());
-  const fs::path path = target.Before(dir_);
+  const fs::path path = target.Before(dir_.Path());
   std::vector<std::uint8_t> old;
-  if (fs::is_regular_file(path)) {
-    const std::string bytes = ReadWholeFile(path);
-    old.assign(bytes.begin(), bytes.end());
-  }
+  if (fs::is_regular_file(path)) old = BytesOf(ReadWholeFile(path));
   FileModesBind modes;
   if (target.NeedsFileModes && !modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
 
   MessageBoxPilot messages;
   WhenModal<QFileDialog> confirm([&](QFileDialog& dialog) {
     dialog.selectFile(QString::fromStdString(path.string()));
-    if (target.WhileConfirming) target.WhileConfirming(dir_);
+    if (target.WhileConfirming) target.WhileConfirming(dir_.Path());
     static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
   });
   Trigger("Savecurrentfonttoafile1");
@@ -159,15 +148,13 @@ TEST_P(SaveByWindow, EndsWithItsMessageOrSavesWhereTheLinksLead) {
     EXPECT_EQ(messages.Texts(), QStringList{target.Message});
     EXPECT_EQ(LogLines(form), StartupLines);
     if (!old.empty()) {
-      const std::string bytes = ReadWholeFile(path);
-      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), old) << "the old file is kept";
+      EXPECT_EQ(BytesOf(ReadWholeFile(path)), old) << "the old file is kept";
     }
   } else {
     EXPECT_TRUE(messages.Texts().isEmpty());
     const QStringList saved = {"//-------------------------------", "Font file was saved successfully!", " "};
     EXPECT_EQ(LogLines(form), StartupLines + saved);
-    const std::string bytes = ReadWholeFile(dir_ / target.Written);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), encoded);
+    EXPECT_EQ(BytesOf(ReadWholeFile(dir_.Path() / target.Written)), encoded);
     EXPECT_TRUE(fs::is_symlink(path.parent_path()) || fs::is_symlink(path));
   }
 }

@@ -12,6 +12,21 @@
 #include <string>
 #include <vector>
 
+// A 16-bit bitmap to draw text on, white until something is drawn.
+class Surface {
+public:
+  explicit Surface(int width = 72, int height = 72) {
+    bitmap_.SetWidth(width);
+    bitmap_.SetHeight(height);
+    bitmap_.SetPixelFormat(TPixelFormat::pf16bit);
+  }
+  [[nodiscard]] TBitmap& Bitmap() { return bitmap_; }
+  [[nodiscard]] TCanvas& Canvas() { return bitmap_.Canvas(); }
+
+private:
+  TBitmap bitmap_;
+};
+
 // Which pixels of a surface hold ink, printable as rows of '#' and '.' so a
 // failed comparison shows the two glyphs.
 struct InkPicture {
@@ -58,13 +73,10 @@ inline InkPicture PixelsOf(const TBitmap& bitmap, std::uint16_t pixel) {
 
 // The bytes drawn at (0, 0) on a fresh 72 x 72 surface, as the font's ink.
 inline InkPicture Drawn(const TFont& font, const std::string& bytes) {
-  TBitmap bitmap;
-  bitmap.SetWidth(72);
-  bitmap.SetHeight(72);
-  bitmap.SetPixelFormat(TPixelFormat::pf16bit);
-  bitmap.Canvas().Font = font;
-  bitmap.Canvas().TextOut(0, 0, bytes);
-  return PixelsOf(bitmap, ColorTo565(font.Color));
+  Surface surface;
+  surface.Canvas().Font = font;
+  surface.Canvas().TextOut(0, 0, bytes);
+  return PixelsOf(surface.Bitmap(), ColorTo565(font.Color));
 }
 
 // A face opened with FreeType alone, to draw what the canvas should match.

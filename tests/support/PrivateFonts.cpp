@@ -1,8 +1,9 @@
 #include "PrivateFonts.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "FileBytes.h"
+#include "TestFonts.h"
+
+#include <cstdint>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -30,18 +31,9 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
 
 }  // namespace
 
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::span<const std::uint8_t> AsBytes(const std::string& file) {
-  return {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()};
-}
-
 std::string RenamedLiberationMono(const std::string& family) {
   const std::string from = "Liberation Mono";
-  std::string bytes = ReadWholeFile(kLiberationMono);
+  std::string bytes = ReadWholeFile(LiberationMonoFile);
   if (bytes.empty() || family.size() != from.size()) return {};
   if (Replace(bytes, from, family) + Replace(bytes, Utf16(from), Utf16(family)) == 0) return {};
   return bytes;
@@ -59,43 +51,33 @@ bool FindTable(const std::string& font, const char (&tag)[5], SfntTable& table) 
   return false;
 }
 
-PrivateFontFolder::PrivateFontFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tarnby-fonts-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-}
-
 PrivateFontFolder::~PrivateFontFolder() {
   // Its cache would be left behind in the tests' cache folder, one per run.
-  if (own_ != nullptr) FcDirCacheUnlink(reinterpret_cast<const FcChar8*>(dir_.c_str()), own_);
+  if (own_ != nullptr) FcDirCacheUnlink(reinterpret_cast<const FcChar8*>(Path().c_str()), own_);
   if (previous_ != nullptr) {
     FcConfigSetCurrent(previous_);
     FcConfigDestroy(previous_);
   }
   if (own_ != nullptr) FcConfigDestroy(own_);
-  std::error_code ignored;
-  if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
 bool PrivateFontFolder::Add(const std::string& fileName, const std::string& bytes) const {
-  std::ofstream out(dir_ / fileName, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !dir_.empty() && out.good();
+  return WriteWholeFile(Path() / fileName, bytes);
 }
 
 bool PrivateFontFolder::Link(const std::string& fileName, const fs::path& target) const {
   std::error_code error;
-  fs::create_symlink(target, dir_ / fileName, error);
-  return !dir_.empty() && !error;
+  fs::create_symlink(target, Path() / fileName, error);
+  return !error;
 }
 
 bool PrivateFontFolder::Install() {
-  if (dir_.empty() || previous_ != nullptr || FcInit() != FcTrue) return false;
+  if (previous_ != nullptr || FcInit() != FcTrue) return false;
   FcConfig* config = FcConfigCreate();
   if (config == nullptr) return false;
   // The tests' own configuration (FONTCONFIG_FILE), then this folder, as a
   // <dir> like any other font folder.
-  const std::string folder = "<fontconfig><dir>" + dir_.string() + "</dir></fontconfig>";
+  const std::string folder = "<fontconfig><dir>" + Path().string() + "</dir></fontconfig>";
   const bool built = FcConfigParseAndLoad(config, nullptr, FcTrue) == FcTrue &&
                      FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(folder.c_str()), FcTrue) ==
                          FcTrue &&

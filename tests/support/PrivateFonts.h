@@ -1,20 +1,14 @@
 #pragma once
 
+#include "TempDir.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 
 #include <fontconfig/fontconfig.h>
 
 // Test faces made from installed ones, and a font folder to install them in.
-
-[[nodiscard]] std::string ReadWholeFile(const std::filesystem::path& path);
-[[nodiscard]] std::span<const std::uint8_t> AsBytes(const std::string& file);
-
-inline constexpr char kLiberationMono[] = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
-inline constexpr char kNotoColorEmoji[] = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 // Liberation Mono's bytes with its family renamed in the name table, in the
 // one-byte and the UTF-16 records. The new name has the old one's 15
@@ -37,7 +31,7 @@ struct SfntTable {
 // into a font folder before starting the program.
 class PrivateFontFolder {
 public:
-  PrivateFontFolder();
+  PrivateFontFolder() = default;
   ~PrivateFontFolder();
   PrivateFontFolder(const PrivateFontFolder&) = delete;
   PrivateFontFolder& operator=(const PrivateFontFolder&) = delete;
@@ -46,10 +40,10 @@ public:
   [[nodiscard]] bool Link(const std::string& fileName, const std::filesystem::path& target) const;
   [[nodiscard]] bool Install();
 
-  [[nodiscard]] const std::filesystem::path& Path() const { return dir_; }
+  [[nodiscard]] const std::filesystem::path& Path() const { return dir_.Path(); }
 
 private:
-  std::filesystem::path dir_;
+  TempDir dir_;
   FcConfig* previous_ = nullptr;
   FcConfig* own_ = nullptr;
 };

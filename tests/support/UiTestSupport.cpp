@@ -1,12 +1,11 @@
 #include "UiTestSupport.h"
 
-#include <QAbstractButton>
-#include <QTest>
-#include <QPlainTextEdit>
+#include "Glyphs.h"
 
-#include <cstdlib>
-#include <string>
-#include <system_error>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 MessageBoxPilot::MessageBoxPilot() {
   QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
@@ -27,53 +26,37 @@ QStringList MessageBoxPilot::Texts() const {
   return texts;
 }
 
-namespace {
-
-int failAt = -1;
-int calls = 0;
-
-void* FailingAllocate(std::size_t size) { return calls++ == failAt ? nullptr : std::malloc(size); }
-
-}  // namespace
-
-FailGlyphAllocation::FailGlyphAllocation(int failAtCall) {
-  failAt = failAtCall;
-  calls = 0;
-  SetGlyphAllocator(&FailingAllocate);
-}
-
-FailGlyphAllocation::~FailGlyphAllocation() { SetGlyphAllocator(nullptr); }
-
-TableCopy CopyOfGlyphs() {
-  TableCopy copy;
-  for (const TGlyphEntry& entry : Glyphs) {
-    copy.Widths.push_back(entry.Width);
-    copy.Heights.push_back(entry.Height);
-    const std::size_t size = static_cast<std::size_t>(entry.Width) * static_cast<std::size_t>(entry.Height);
-    copy.Pixels.emplace_back(entry.Data, entry.Data == nullptr ? entry.Data : entry.Data + size);
-  }
-  return copy;
-}
-
 QStringList LogLines(const QWidget& form) {
   const auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
   if (memo == nullptr || memo->toPlainText().isEmpty()) return {};
   return memo->toPlainText().split(u'\n');
 }
 
-void FormTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnby-ui-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
+void Type(QWidget& dialog, const char* field, const QString& text) {
+  auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
+  ASSERT_NE(edit, nullptr) << field;
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
+  return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
+    Type(dialog, "FontEdit", face);
+    Type(dialog, "SizeEdit", size);
+    dialog.accept();
+  });
+}
+
+std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path) {
+  return std::make_unique<WhenModal<QFileDialog>>([path](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
+  });
 }
 
 void FormTest::TearDown() {
   form_.reset();
   ClearGlyphs();
-  std::error_code ignored;
-  // Some tests take the folder's write permission away.
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 TForm1& FormTest::Form() {

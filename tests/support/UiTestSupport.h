@@ -1,21 +1,21 @@
 #pragma once
 
-#include "Glyphs.h"
 #include "Main.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,25 +73,6 @@ private:
   std::vector<ShownMessage> shown_;
 };
 
-// Makes the glyph module's allocation number `failAt` (0 = first) fail, for
-// as long as it lives. Blocks keep coming from malloc, so a table captured
-// before stays valid.
-class FailGlyphAllocation {
-public:
-  explicit FailGlyphAllocation(int failAt);
-  ~FailGlyphAllocation();
-  FailGlyphAllocation(const FailGlyphAllocation&) = delete;
-  FailGlyphAllocation& operator=(const FailGlyphAllocation&) = delete;
-};
-
-// A copy of the glyph table, to show that something left it alone.
-struct TableCopy {
-  std::vector<int> Widths, Heights;
-  std::vector<std::vector<std::uint8_t>> Pixels;
-  friend bool operator==(const TableCopy&, const TableCopy&) = default;
-};
-[[nodiscard]] TableCopy CopyOfGlyphs();
-
 // The activity log of a main window, one entry per line.
 [[nodiscard]] QStringList LogLines(const QWidget& form);
 
@@ -102,17 +83,24 @@ inline const QStringList StartupLines = {
     "Font Size  : \"8\".",
 };
 
+// Replaces the text of a dialog's line edit by typing, as a user does.
+void Type(QWidget& dialog, const char* field, const QString& text);
+
+// Types a face and a size into the next font dialog and confirms.
+[[nodiscard]] std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size);
+// Confirms the next file dialog with that path.
+[[nodiscard]] std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path);
+
 // A main window made on first use and a scratch folder, both gone after each
 // test together with the glyphs the window captured.
 class FormTest : public testing::Test {
 protected:
-  void SetUp() override;
   void TearDown() override;
 
   TForm1& Form();
   // The menu command of that object name; null when there is none.
   QAction* Action(const char* name) { return Form().findChild<QAction*>(QString::fromLatin1(name)); }
 
-  std::filesystem::path dir_;
+  const TempDir dir_;
   std::unique_ptr<TForm1> form_;
 };

@@ -1,12 +1,16 @@
-#include "EmptyFontConfig.h"
-#include "UiTestSupport.h"
-
 #include "About.h"
 #include "Capture.h"
 #include "FontDialog.h"
 #include "FontFile.h"
+#include "FontImage.h"
 #include "Glyphs.h"
 #include "Main.h"
+
+#include "AllocationSeam.h"
+#include "EmptyFontConfig.h"
+#include "FileBytes.h"
+#include "GlyphTables.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,44 +22,17 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-
-void Type(QWidget& dialog, const char* field, const QString& text) {
-  auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
-  ASSERT_NE(edit, nullptr) << field;
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
-// Types a face and a size into the font dialog and confirms.
-std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
-  return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
-    Type(dialog, "FontEdit", face);
-    Type(dialog, "SizeEdit", size);
-    dialog.accept();
-  });
-}
-
-std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path) {
-  return std::make_unique<WhenModal<QFileDialog>>([path](QFileDialog& dialog) {
-    dialog.selectFile(QString::fromStdString(path));
-    static_cast<QDialog&>(dialog).accept();  // QFileDialog hides its override
-  });
-}
 
 // The offscreen platform gives no window back its activation when a dialog
 // closes, as a window manager would; shortcuts need an active window.
@@ -63,11 +40,6 @@ void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, key, modifiers);
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 using MainWindowTest = FormTest;
@@ -91,7 +63,7 @@ TEST_F(MainWindowTest, StartDirectoryIsTheWorkingDirectory) {
 }
 
 TEST_F(MainWindowTest, WorkingDirectoryTooLongForStartDirectoryLeavesItEmpty) {
-  fs::path deep = dir_ / std::string(200, 'a') / std::string(200, 'b');
+  fs::path deep = dir_.Path() / std::string(200, 'a') / std::string(200, 'b');
   fs::create_directories(deep);
   const fs::path before = fs::current_path();
   fs::current_path(deep);
@@ -190,19 +162,19 @@ TEST_F(MainWindowTest, ConfirmedFontsAppendFourLinesEachAndReplaceTheTable) {
   EXPECT_EQ(LogLines(form), expected);
 
   // The table holds exactly what a capture of the chosen font gives.
-  const TableCopy shown = CopyOfGlyphs();
+  const FontImage shown = SnapshotGlyphs();
   TFont chosen;
   chosen.Name = "Liberation Serif";
   chosen.SetSize(20);
   EXPECT_EQ(form.Font1.Font, chosen);
   ASSERT_EQ(CaptureGlyphs(chosen).Status, CaptureStatus::Captured);
-  EXPECT_EQ(shown, CopyOfGlyphs());
-  EXPECT_GT(shown.Heights[0], 16);
+  EXPECT_TRUE(TableIs(shown));
+  EXPECT_GT(shown.CellHeight, 16);
 }
 
 TEST_F(MainWindowTest, CancellingTheFontDialogChangesNothing) {
   TForm1& form = Form();
-  const TableCopy before = CopyOfGlyphs();
+  const FontImage before = SnapshotGlyphs();
   const TFont font = form.Font1.Font;
   WhenModal<TFontDialog> cancel([](TFontDialog& dialog) {
     Type(dialog, "FontEdit", "Liberation Serif");
@@ -212,7 +184,7 @@ TEST_F(MainWindowTest, CancellingTheFontDialogChangesNothing) {
   Action("Selectafonttodump1")->trigger();
   ASSERT_TRUE(cancel.Done());
   EXPECT_EQ(LogLines(form), StartupLines);
-  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_TRUE(TableIs(before));
   EXPECT_EQ(form.Font1.Font, font);
 }
 
@@ -238,7 +210,7 @@ TEST_F(MainWindowTest, FontCommandOffersOnlyInstalledFacesFromSixToFortyEightPoi
 
 TEST_F(MainWindowTest, ExceptionInACommandReachesTheReportAndTheWindowKeepsWorking) {
   TForm1& form = Form();
-  const TableCopy before = CopyOfGlyphs();
+  const FontImage before = SnapshotGlyphs();
   MessageBoxPilot messages;
   auto tooTall = ChooseFont("DejaVu Sans", "48");
   Press(form, Qt::Key_F, Qt::ControlModifier);
@@ -246,7 +218,7 @@ TEST_F(MainWindowTest, ExceptionInACommandReachesTheReportAndTheWindowKeepsWorki
   ASSERT_EQ(messages.Shown().size(), 1u);
   EXPECT_EQ(messages.Shown()[0].Text, "Scan line index out of range.");
   EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::Critical);
-  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_TRUE(TableIs(before));
   EXPECT_EQ(LogLines(form), StartupLines);
 
   auto fits = ChooseFont("DejaVu Sans", "12");
@@ -274,12 +246,12 @@ class CaptureFailureTest : public MainWindowTest, public testing::WithParamInter
 TEST_P(CaptureFailureTest, ShowsItsMessageAndKeepsWhatItShould) {
   const CaptureFailure& failure = GetParam();
   TForm1& form = Form();
-  const TableCopy before = CopyOfGlyphs();
+  const FontImage before = SnapshotGlyphs();
   form.Font1.Font.Name = "DejaVu Sans";
   form.Font1.Font.SetSize(failure.Points);
   MessageBoxPilot messages;
-  std::unique_ptr<FailGlyphAllocation> seam;
-  if (failure.FailAllocation >= 0) seam = std::make_unique<FailGlyphAllocation>(failure.FailAllocation);
+  std::unique_ptr<AllocationSeam> seam;
+  if (failure.FailAllocation >= 0) seam = std::make_unique<AllocationSeam>(failure.FailAllocation);
   WhenModal<TFontDialog> confirm([](TFontDialog& dialog) { dialog.accept(); });  // opens on Font1.Font
 
   Action("Selectafonttodump1")->trigger();
@@ -291,7 +263,7 @@ TEST_P(CaptureFailureTest, ShowsItsMessageAndKeepsWhatItShould) {
   EXPECT_EQ(form.isVisible(), !failure.ClosesTheWindow);
   EXPECT_EQ(LogLines(form), StartupLines);
   if (failure.StoredCodes < 0) {
-    EXPECT_EQ(CopyOfGlyphs(), before);
+    EXPECT_TRUE(TableIs(before));
   } else {
     for (int code = 0; code < GlyphCount; ++code) EXPECT_EQ(Glyphs[code].Data != nullptr, code < failure.StoredCodes) << code;
   }
@@ -308,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, FontThatCannotBeLoadedIsReportedAndTheTableKept) {
   TForm1& form = Form();
-  const TableCopy before = CopyOfGlyphs();
+  const FontImage before = SnapshotGlyphs();
   MessageBoxPilot messages;
   {
     const EmptyFontConfig noFonts;
@@ -316,14 +288,14 @@ TEST_F(MainWindowTest, FontThatCannotBeLoadedIsReportedAndTheTableKept) {
     form.LoadFontData();
   }
   EXPECT_EQ(messages.Texts(), QStringList{"Error: Could not load the font!"});
-  EXPECT_EQ(CopyOfGlyphs(), before);
+  EXPECT_TRUE(TableIs(before));
   EXPECT_EQ(LogLines(form), StartupLines);
   EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(MainWindowTest, SaveDialogOpensEmptyInStartDirectoryWithTheFilterEveryTime) {
   TForm1& form = Form();
-  auto first = SaveAs((dir_ / "first.bin").string());
+  auto first = SaveAs((dir_.Path() / "first.bin").string());
   Action("Savecurrentfonttoafile1")->trigger();
   ASSERT_TRUE(first->Done());
 
@@ -349,24 +321,24 @@ TEST_F(MainWindowTest, SaveDialogOpensEmptyInStartDirectoryWithTheFilterEveryTim
 TEST_F(MainWindowTest, CancellingASaveWritesAndLogsNothing) {
   TForm1& form = Form();
   WhenModal<QFileDialog> cancel([this](QFileDialog& dialog) {
-    dialog.selectFile(QString::fromStdString((dir_ / "unused.bin").string()));
+    dialog.selectFile(QString::fromStdString((dir_.Path() / "unused.bin").string()));
     dialog.reject();
   });
   Action("Savecurrentfonttoafile1")->trigger();
   ASSERT_TRUE(cancel.Done());
   EXPECT_EQ(LogLines(form), StartupLines);
-  EXPECT_FALSE(fs::exists(dir_ / "unused.bin"));
+  EXPECT_FALSE(fs::exists(dir_.Path() / "unused.bin"));
 }
 
 TEST_F(MainWindowTest, SavedFileHoldsTheWritersBytesAndLogsThreeLines) {
   TForm1& form = Form();
-  const fs::path path = dir_ / "startup.bin";
+  const fs::path path = dir_.Path() / "startup.bin";
   for (int save = 0; save < 2; ++save) {
     auto confirm = SaveAs(path.string());
     Press(form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(confirm->Done());
   }
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  const std::vector<std::uint8_t> bytes = BytesOf(ReadWholeFile(path));
   EXPECT_EQ(bytes.size(), 8192u);
   EXPECT_EQ(bytes, EncodeFontFile(SnapshotGlyphs()));
   const QStringList saved = {"//-------------------------------", "Font file was saved successfully!", " "};
@@ -385,12 +357,12 @@ protected:
   std::string Target() {
     if (std::string(GetParam().Name) == "DeviceFull") return "/dev/full";
     if (std::string(GetParam().Name) == "PathTooLong") {
-      const fs::path deep = dir_ / std::string(200, 'd');
+      const fs::path deep = dir_.Path() / std::string(200, 'd');
       fs::create_directory(deep);
       return (deep / std::string(100, 'n')).string();
     }
     // Permission bits do not stop root; /sys refuses new files to everyone.
-    const fs::path locked = dir_ / "locked";
+    const fs::path locked = dir_.Path() / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     if (std::FILE* probe = std::fopen((locked / "probe").c_str(), "wb")) {

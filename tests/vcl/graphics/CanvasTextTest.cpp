@@ -1,38 +1,24 @@
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "Graphics.h"
-#include "TestFonts.h"
 
 #include "InkPicture.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <ft2build.h>
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
 
-
 std::string Byte(unsigned b) { return std::string(1, static_cast<char>(b)); }
-
-class Surface {
-public:
-  explicit Surface(int width = 72, int height = 72) {
-    bitmap_.SetWidth(width);
-    bitmap_.SetHeight(height);
-    bitmap_.SetPixelFormat(TPixelFormat::pf16bit);
-  }
-  TBitmap& Bitmap() { return bitmap_; }
-  TCanvas& Canvas() { return bitmap_.Canvas(); }
-
-private:
-  TBitmap bitmap_;
-};
 
 struct Box {
   int Left = INT_MAX, Top = INT_MAX, Right = -1, Bottom = -1;  // inclusive
@@ -160,17 +146,17 @@ class Clipping : public testing::TestWithParam<Offset> {};
 // A small surface must show exactly its window onto the same text drawn on a
 // large one, however far outside it the text starts.
 TEST_P(Clipping, SmallSurfaceShowsItsWindowOfTheText) {
-  constexpr int kSmall = 8, kMargin = 100;
+  constexpr int Small = 8, Margin = 100;
   const TFont font = MakeFont("DejaVu Sans", -24, {fsUnderline, fsStrikeOut});
-  Surface small(kSmall, kSmall), large(kSmall + 2 * kMargin, kSmall + 2 * kMargin);
+  Surface small(Small, Small), large(Small + 2 * Margin, Small + 2 * Margin);
   small.Canvas().Font = font;
   large.Canvas().Font = font;
   small.Canvas().TextOut(GetParam().X, GetParam().Y, "W@W");
-  large.Canvas().TextOut(GetParam().X + kMargin, GetParam().Y + kMargin, "W@W");
+  large.Canvas().TextOut(GetParam().X + Margin, GetParam().Y + Margin, "W@W");
   ASSERT_GT(PixelsOf(large.Bitmap(), 0x0000).Count(), 0);
-  for (int y = 0; y < kSmall; ++y)
-    for (int x = 0; x < kSmall; ++x)
-      ASSERT_EQ(small.Bitmap().ScanLine(y)[x], large.Bitmap().ScanLine(y + kMargin)[x + kMargin]) << x << "," << y;
+  for (int y = 0; y < Small; ++y)
+    for (int x = 0; x < Small; ++x)
+      ASSERT_EQ(small.Bitmap().ScanLine(y)[x], large.Bitmap().ScanLine(y + Margin)[x + Margin]) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, Clipping,
@@ -285,7 +271,7 @@ TEST(CanvasText, SyntheticObliqueLeansToTheRight) {
 }
 
 // The em size of the capture's fonts at 18 points, where glyphs differ clearly.
-constexpr int kEm = 24;
+constexpr int Em = 24;
 
 int WinAscent(FT_Face face, int em) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -295,7 +281,7 @@ int WinAscent(FT_Face face, int em) {
 TEST(CanvasText, OneCanvasDrawsTheSameByteByEachCharset) {
   Surface surface;
   TCanvas& canvas = surface.Canvas();
-  canvas.Font = MakeFont("DejaVu Sans", -kEm, {}, ANSI_CHARSET);
+  canvas.Font = MakeFont("DejaVu Sans", -Em, {}, ANSI_CHARSET);
   canvas.TextOut(0, 0, "\xC0");
   const InkPicture western = PixelsOf(surface.Bitmap(), 0x0000);
   canvas.Font.Charset = RUSSIAN_CHARSET;
@@ -315,11 +301,11 @@ class Charsets : public testing::TestWithParam<CharsetCase> {};
 
 TEST_P(Charsets, ByteDrawsTheCodePageCharacter) {
   const CharsetCase& c = GetParam();
-  const TFont font = MakeFont("DejaVu Sans", -kEm, {}, c.Charset);
+  const TFont font = MakeFont("DejaVu Sans", -Em, {}, c.Charset);
   const ResolvedFace resolved = FontCatalog::Resolve(font);
   DirectFace face(resolved.File, resolved.Index);
-  ASSERT_EQ(FT_Set_Pixel_Sizes(face.Face(), 0, kEm), 0);
-  const InkPicture expected = face.Draw(c.Character, WinAscent(face.Face(), kEm));
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face.Face(), 0, Em), 0);
+  const InkPicture expected = face.Draw(c.Character, WinAscent(face.Face(), Em));
   ASSERT_GT(expected.Count(), 0);
   EXPECT_EQ(Drawn(font, Byte(c.Byte)), expected);
 }
@@ -335,12 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Charsets,
                          [](const testing::TestParamInfo<CharsetCase>& info) { return info.param.Name; });
 
 TEST(CanvasText, MissingCharacterDrawsTheMissingGlyph) {
-  const TFont thai = MakeFont("DejaVu Sans", -kEm, {}, THAI_CHARSET);
+  const TFont thai = MakeFont("DejaVu Sans", -Em, {}, THAI_CHARSET);
   const ResolvedFace resolved = FontCatalog::Resolve(thai);
   DirectFace face(resolved.File, resolved.Index);
   ASSERT_EQ(FT_Get_Char_Index(face.Face(), ByteToUnicode(THAI_CHARSET, 0xA1)), 0u) << "the face must lack Thai";
-  ASSERT_EQ(FT_Set_Pixel_Sizes(face.Face(), 0, kEm), 0);
-  const InkPicture missing = face.DrawGlyph(0, WinAscent(face.Face(), kEm));
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face.Face(), 0, Em), 0);
+  const InkPicture missing = face.DrawGlyph(0, WinAscent(face.Face(), Em));
   ASSERT_GT(missing.Count(), 0);
   EXPECT_EQ(Drawn(thai, "\xA1"), missing);
 }

@@ -1,34 +1,25 @@
-#include "EmptyFontConfig.h"
+#include "AsciiText.h"
+#include "Bitmap.h"
 #include "FontCatalog.h"
-#include "TestFonts.h"
 
-#include "InkPicture.h"
+#include "EmptyFontConfig.h"
+#include "FileBytes.h"
+#include "PrivateFonts.h"
+#include "TempDir.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-const FontFamilyInfo* FindFamily(const std::vector<FontFamilyInfo>& families, const std::string& name) {
-  const auto it = std::find_if(families.begin(), families.end(), [&](const FontFamilyInfo& f) { return f.Family == name; });
-  return it == families.end() ? nullptr : &*it;
-}
 
 bool Has(const std::vector<TFontCharset>& charsets, TFontCharset charset) {
   return std::find(charsets.begin(), charsets.end(), charset) != charsets.end();
@@ -111,16 +102,11 @@ TEST(FontCatalog, EveryTerminusStrikeIsReachableFromAPointSize) {
   EXPECT_EQ(std::vector<int>(reached.begin(), reached.end()), terminus->StrikePixelSizes);
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 TEST(FontCatalog, FamiliesAreSortedUniqueAndDescribed) {
   const std::vector<FontFamilyInfo> families = FontCatalog::Families();
   ASSERT_FALSE(families.empty());
   for (std::size_t i = 1; i < families.size(); ++i)
-    EXPECT_LT(Lower(families[i - 1].Family), Lower(families[i].Family)) << "at " << i;
+    EXPECT_LT(AsciiLower(families[i - 1].Family), AsciiLower(families[i].Family)) << "at " << i;
 
   const FontFamilyInfo* dejavu = FindFamily(families, "DejaVu Sans");
   ASSERT_NE(dejavu, nullptr);
@@ -176,65 +162,33 @@ TEST(FontCatalog, ClosestNamesComeBestFirst) {
 // offers it shows in the family list.
 class AddedFace : public testing::Test {
 protected:
-  static constexpr char kFamily[] = "Tarnbytest Mono";
+  static constexpr char Family[] = "Tarnbytest Mono";
 
   void SetUp() override {
-    char directory[] = "/tmp/tarnby-vcl-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    directory_ = directory;
-    path_ = directory_ + "/face.ttf";
-    std::ifstream in("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    // Rename the family in the name table, in its one-byte and UTF-16 records.
-    const std::string from = "Liberation Mono", to = kFamily;
-    ASSERT_EQ(from.size(), to.size());
-    int renamed = Replace(bytes, from, to) + Replace(bytes, Utf16(from), Utf16(to));
-    ASSERT_GT(renamed, 0);
-    Write(bytes);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    const std::string bytes = RenamedLiberationMono(Family);
+    ASSERT_FALSE(bytes.empty()) << LiberationMonoFile;
+    ASSERT_TRUE(WriteWholeFile(path_, bytes));
   }
 
-  static std::string Utf16(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) out += std::string{'\0', c};
-    return out;
-  }
-  static int Replace(std::string& bytes, const std::string& from, const std::string& to) {
-    int n = 0;
-    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()), ++n)
-      bytes.replace(at, from.size(), to);
-    return n;
-  }
-  void Write(const std::string& bytes) const {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    ASSERT_TRUE(out.good());
-  }
-
-  std::string directory_;
-  std::string path_;
+  const TempDir directory_;
+  const std::string path_ = directory_.File("face.ttf");
 };
 
 TEST_F(AddedFace, IsOfferedUntilItStopsLoading) {
-  EXPECT_FALSE(FontCatalog::IsInstalled(kFamily));
-  EXPECT_EQ(FontCatalog::AddFontFile(path_), kFamily);
-  EXPECT_TRUE(FontCatalog::IsInstalled(kFamily));
-  EXPECT_EQ(FontCatalog::Resolve(MakeFont(kFamily, -12)).File, path_);
+  EXPECT_FALSE(FontCatalog::IsInstalled(Family));
+  EXPECT_EQ(FontCatalog::AddFontFile(path_), Family);
+  EXPECT_TRUE(FontCatalog::IsInstalled(Family));
+  EXPECT_EQ(FontCatalog::Resolve(MakeFont(Family, -12)).File, path_);
 
   // Damaged after fontconfig read it: still in its list, but no longer drawable.
-  Write(std::string(static_cast<std::size_t>(std::filesystem::file_size(path_)), '\0'));
-  EXPECT_FALSE(FontCatalog::IsInstalled(kFamily));
+  ASSERT_TRUE(WriteWholeFile(path_, std::string(static_cast<std::size_t>(std::filesystem::file_size(path_)), '\0')));
+  EXPECT_FALSE(FontCatalog::IsInstalled(Family));
 }
 
 TEST_F(AddedFace, FileThatIsNoFontIsRefused) {
-  Write("not a font");
+  ASSERT_TRUE(WriteWholeFile(path_, "not a font"));
   EXPECT_THROW((void)FontCatalog::AddFontFile(path_), EFontError);
-  EXPECT_THROW((void)FontCatalog::AddFontFile(directory_ + "/missing.ttf"), EFontError);
+  EXPECT_THROW((void)FontCatalog::AddFontFile(directory_.File("missing.ttf")), EFontError);
 }
 
 // Without any loadable face, resolving and drawing report the font error.

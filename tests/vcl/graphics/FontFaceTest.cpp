@@ -5,13 +5,15 @@
 #include "Glyphs.h"
 #include "Graphics.h"
 
+#include "FileBytes.h"
 #include "InkPicture.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,46 +21,20 @@
 
 namespace {
 
-constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr char kTerminus[] = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
-
-std::vector<std::uint8_t> FileBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Draws on the surface's one canvas in whatever face it is given.
+InkPicture DrawIn(Surface& surface, const TFont& font, std::shared_ptr<FontFace> face, const std::string& text) {
+  TCanvas& canvas = surface.Canvas();
+  canvas.Font = font;
+  canvas.Face = std::move(face);
+  canvas.TextOut(0, 0, text);
+  return PixelsOf(surface.Bitmap(), ColorTo565(font.Color));
 }
-
-TFont Named(const char* name, int height) {
-  TFont font;
-  font.Name = name;
-  font.Height = height;
-  return font;
-}
-
-// A surface that draws in whatever face its canvas is given.
-class Surface {
-public:
-  Surface() {
-    bitmap_.SetWidth(72);
-    bitmap_.SetHeight(72);
-    bitmap_.SetPixelFormat(TPixelFormat::pf16bit);
-  }
-  InkPicture Draw(const TFont& font, std::shared_ptr<FontFace> face, const std::string& text) {
-    TCanvas& canvas = bitmap_.Canvas();
-    canvas.Font = font;
-    canvas.Face = std::move(face);
-    canvas.TextOut(0, 0, text);
-    return PixelsOf(bitmap_, ColorTo565(font.Color));
-  }
-
-private:
-  TBitmap bitmap_;
-};
 
 TEST(FontFace, BytesThatHoldNoFaceAreRefused) {
   const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
   EXPECT_THROW((void)FontFace::FromBytes(text), EFontError);
   EXPECT_THROW((void)FontFace::FromBytes({}), EFontError);
-  const std::vector<std::uint8_t> dejaVu = FileBytes(kDejaVuSans);
+  const std::vector<std::uint8_t> dejaVu = BytesOf(ReadWholeFile(DejaVuSansFile));
   ASSERT_FALSE(dejaVu.empty());
   EXPECT_THROW((void)FontFace::FromBytes(dejaVu, 5), EFontError) << "a face index the file does not have";
 }
@@ -67,18 +43,18 @@ TEST(FontFace, BytesThatHoldNoFaceAreRefused) {
 // same file does, and a face the canvas moved on from is released.
 TEST(FontFace, CanvasDrawsEachGivenFaceAsInstalledAndLetsGoOfTheLast) {
   const std::string text = "Ag\xE9";
-  auto dejaVu = FontFace::FromBytes(FileBytes(kDejaVuSans));
-  auto terminus = FontFace::FromBytes(FileBytes(kTerminus));
+  auto dejaVu = FontFace::FromBytes(BytesOf(ReadWholeFile(DejaVuSansFile)));
+  auto terminus = FontFace::FromBytes(BytesOf(ReadWholeFile(TerminusFile)));
   const std::weak_ptr<FontFace> dejaVuWatch = dejaVu, terminusWatch = terminus;
 
   Surface surface;
   // The name is not looked up when a face is given.
-  EXPECT_EQ(surface.Draw(Named("Not Installed Anywhere", -13), std::move(dejaVu), text),
-            Drawn(Named("DejaVu Sans", -13), text));
-  EXPECT_EQ(surface.Draw(Named("Not Installed Anywhere", -16), std::move(terminus), text),
-            Drawn(Named("Terminus", -16), text));
+  EXPECT_EQ(DrawIn(surface, MakeFont("Not Installed Anywhere", -13), std::move(dejaVu), text),
+            Drawn(MakeFont("DejaVu Sans", -13), text));
+  EXPECT_EQ(DrawIn(surface, MakeFont("Not Installed Anywhere", -16), std::move(terminus), text),
+            Drawn(MakeFont("Terminus", -16), text));
   EXPECT_TRUE(dejaVuWatch.expired()) << "the canvas keeps only the face it draws in";
-  EXPECT_EQ(surface.Draw(Named("DejaVu Serif", -20), nullptr, text), Drawn(Named("DejaVu Serif", -20), text));
+  EXPECT_EQ(DrawIn(surface, MakeFont("DejaVu Serif", -20), nullptr, text), Drawn(MakeFont("DejaVu Serif", -20), text));
   EXPECT_TRUE(terminusWatch.expired());
 }
 
@@ -86,9 +62,9 @@ TEST(FontFace, GoesWithTheLastBitmapThatDrewInIt) {
   std::weak_ptr<FontFace> watch;
   {
     Surface surface;
-    auto face = FontFace::FromBytes(FileBytes(kDejaVuSans));
+    auto face = FontFace::FromBytes(BytesOf(ReadWholeFile(DejaVuSansFile)));
     watch = face;
-    EXPECT_GT(surface.Draw(Named("", -11), std::move(face), "W").Count(), 0);
+    EXPECT_GT(DrawIn(surface, MakeFont("", -11), std::move(face), "W").Count(), 0);
     EXPECT_FALSE(watch.expired());
   }
   EXPECT_TRUE(watch.expired());
@@ -101,12 +77,13 @@ TEST(FontFace, GoesWithTheLastBitmapThatDrewInIt) {
 TEST(DamagedLineMetrics, CellHeightNeverAsksForAnEmOfMoreThanFourCells) {
   const char* data = std::getenv("TARNBY_TEST_DATA");
   ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
-  const std::vector<std::uint8_t> input = FileBytes((std::string(data) + "/fuzz/capture-tiny-line-metrics.bin").c_str());
+  const std::vector<std::uint8_t> input =
+      BytesOf(ReadWholeFile(std::filesystem::path(data) / "fuzz" / "capture-tiny-line-metrics.bin"));
   ASSERT_GT(input.size(), 3u);
   const std::span<const std::uint8_t> faceFile(input.data() + 3, input.size() - 3);
   const std::shared_ptr<FontFace> face = FontFace::FromBytes(faceFile);
 
-  TFont font = Named("", 21);
+  TFont font = MakeFont("", 21);
   font.Style = {fsUnderline, fsStrikeOut};
   font.Charset = SYMBOL_CHARSET;
   ResolvedFace resolved;

@@ -1,9 +1,10 @@
-#include "UiTestSupport.h"
-
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "FontDialog.h"
 #include "FontSample.h"
+
+#include "TestFonts.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,8 +66,8 @@ protected:
     return texts;
   }
   [[nodiscard]] static FontFamilyInfo Family(const std::string& name) {
-    for (const FontFamilyInfo& family : FontCatalog::Families())
-      if (family.Family == name) return family;
+    const std::vector<FontFamilyInfo> families = FontCatalog::Families();
+    if (const FontFamilyInfo* family = FindFamily(families, name)) return *family;
     ADD_FAILURE() << "no family " << name;
     return {};
   }

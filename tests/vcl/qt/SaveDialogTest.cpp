@@ -1,7 +1,7 @@
-#include "TestNames.h"
-#include "UiTestSupport.h"
-
 #include "SaveDialog.h"
+
+#include "TempDir.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
-
 
 struct FilterCase {
   const char* Name;
@@ -45,20 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
 class SaveDialogTest : public testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tarnby-save-" + std::to_string(getpid()) + "-" +
-                                        TestName());
-    fs::create_directories(dir_);
-    save_.InitialDir = dir_.string();
+    save_.InitialDir = dir_.Path().string();
     save_.Filter = "All files ( *.* )|*.*";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  const TempDir dir_;
   TSaveDialog save_;
 };
 
 TEST_F(SaveDialogTest, ConfirmedPathLandsInFileName) {
-  const std::string path = (dir_ / "font.bin").string();
+  const std::string path = (dir_.Path() / "font.bin").string();
   WhenModal<QFileDialog> confirm([&path](QFileDialog& dialog) {
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
@@ -77,7 +68,7 @@ TEST_F(SaveDialogTest, CancelledDialogLeavesFileNameAlone) {
 }
 
 TEST_F(SaveDialogTest, ExistingFileIsReplacedWithoutAQuestionUnlessAsked) {
-  std::ofstream(dir_ / "old.bin") << "old";
+  std::ofstream(dir_.Path() / "old.bin") << "old";
   for (bool prompt : {false, true}) {
     save_.Options = prompt ? TOpenOptions{ofHideReadOnly, ofOverwritePrompt} : TOpenOptions{ofHideReadOnly};
     bool asks = !prompt;
@@ -91,15 +82,15 @@ TEST_F(SaveDialogTest, ExistingFileIsReplacedWithoutAQuestionUnlessAsked) {
 }
 
 TEST_F(SaveDialogTest, AllFilesOffersNamesWithoutADot) {
-  std::ofstream(dir_ / "README") << "x";
-  std::ofstream(dir_ / "font.bin") << "x";
+  std::ofstream(dir_.Path() / "README") << "x";
+  std::ofstream(dir_.Path() / "font.bin") << "x";
   bool dotlessEnabled = false, dottedEnabled = false;
   WhenModal<QFileDialog> look([&](QFileDialog& dialog) {
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     // The model lists the directory on a thread of its own.
-    const QString readme = QString::fromStdString((dir_ / "README").string());
-    const QString font = QString::fromStdString((dir_ / "font.bin").string());
+    const QString readme = QString::fromStdString((dir_.Path() / "README").string());
+    const QString font = QString::fromStdString((dir_.Path() / "font.bin").string());
     QDeadlineTimer deadline(5000);
     while ((!model->index(readme).isValid() || !model->index(font).isValid()) && !deadline.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
