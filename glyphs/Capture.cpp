@@ -33,25 +33,13 @@ using GlyphMemory = std::unique_ptr<std::uint8_t, GlyphMemoryDeleter>;
   return static_cast<int>(std::min<long long>(n, INT_MAX - 7));
 }
 
-CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
+// The measuring pass: the cell of `font` on `canvas`, and each code's
+// advance. Status is Captured when the cell fits the surface.
+CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, std::array<int, GlyphCount>& advances, int& baseline) {
   CaptureOutcome outcome;
-
-  TBitmap surface;
-  surface.SetWidth(SurfaceSize);
-  surface.SetHeight(SurfaceSize);
-  surface.SetPixelFormat(TPixelFormat::pf16bit);
-  TCanvas& canvas = surface.Canvas();
-  canvas.Font = font;
-  canvas.Face = std::move(face);
-
   char sample[1];
-
-  // The cell is measured before the table is touched, so a font that cannot
-  // be captured leaves the previous glyphs in place.
   long long w = std::llabs(static_cast<long long>(font.Height));
   long long c = w;
-  std::array<int, GlyphCount> advances{};
-  int baseline = 0;
   try {
     for (int code = 0; code < GlyphCount; ++code) {
       const TSize extent = canvas.TextExtent(SampleText(code, sample));
@@ -66,18 +54,34 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
     outcome.Detail = error.what();
     return outcome;
   }
-  const int cellWidth = RoundUp8(MeasuredToInt(w));
-  const int cellHeight = RoundUp8(MeasuredToInt(c));
-  outcome.CellWidth = cellWidth;
-  outcome.CellHeight = cellHeight;
-  if (cellHeight > SurfaceSize) {
+  outcome.CellWidth = RoundUp8(MeasuredToInt(w));
+  outcome.CellHeight = RoundUp8(MeasuredToInt(c));
+  if (outcome.CellHeight > SurfaceSize)
     outcome.Status = CaptureStatus::CellTooTall;
-    return outcome;
-  }
-  if (cellWidth > SurfaceSize) {
+  else if (outcome.CellWidth > SurfaceSize)
     outcome.Status = CaptureStatus::CellTooWide;
-    return outcome;
-  }
+  return outcome;
+}
+
+CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
+  TBitmap surface;
+  surface.SetWidth(SurfaceSize);
+  surface.SetHeight(SurfaceSize);
+  surface.SetPixelFormat(TPixelFormat::pf16bit);
+  TCanvas& canvas = surface.Canvas();
+  canvas.Font = font;
+  canvas.Face = std::move(face);
+
+  char sample[1];
+
+  // The cell is measured before the table is touched, so a font that cannot
+  // be captured leaves the previous glyphs in place.
+  std::array<int, GlyphCount> advances{};
+  int baseline = 0;
+  CaptureOutcome outcome = MeasureCell(font, canvas, advances, baseline);
+  if (outcome.Status != CaptureStatus::Captured) return outcome;
+  const int cellWidth = outcome.CellWidth;
+  const int cellHeight = outcome.CellHeight;
 
   const std::size_t cellBytes = static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight);
   GlyphMemory scratch(static_cast<std::uint8_t*>(AllocateGlyphMemory(cellBytes)));
@@ -141,6 +145,16 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
 }  // namespace
 
 CaptureOutcome CaptureGlyphs(const TFont& font) { return Capture(font, nullptr); }
+
+CaptureOutcome MeasureCaptureCell(const TFont& font) {
+  TBitmap surface;
+  surface.SetWidth(SurfaceSize);
+  surface.SetHeight(SurfaceSize);
+  surface.Canvas().Font = font;
+  std::array<int, GlyphCount> advances{};
+  int baseline = 0;
+  return MeasureCell(font, surface.Canvas(), advances, baseline);
+}
 
 CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile) {
   std::shared_ptr<FontFace> face;

@@ -38,6 +38,12 @@ struct CaptureOutcome {
 
 [[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font);
 
+// The capture's measuring pass alone, which leaves Glyphs untouched: the cell
+// W x C and the face; Status is Captured when a capture of `font` would fit
+// the surface, otherwise CellTooTall, CellTooWide or FontUnavailable, as the
+// capture itself would stop.
+[[nodiscard]] CaptureOutcome MeasureCaptureCell(const TFont& font);
+
 // The same capture drawn in the face that a font file's bytes hold, as it is,
 // without fontconfig: Font.Name is not looked up, and nothing of the face is
 // kept once the capture returns. Bytes FreeType cannot open give FontUnavailable.

@@ -4,9 +4,12 @@
 #include "BitmapPixels.h"
 #include "Capture.h"
 #include "CommandGuard.h"
+#include "FontCheck.h"
 #include "FontFile.h"
+#include "FormDesign.h"
 #include "Glyphs.h"
 #include "Resources.h"
+#include "WindowFrame.h"
 #include "ui_Main.h"
 
 #include <QCloseEvent>
@@ -21,11 +24,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Font1(this), ui_(std::mak
   ui_->setupUi(this);
   // uic applies only the designed size of a window; its place is set here.
   move(34, 61);
+  // The designed size is the outer one, the window manager's frame included.
+  KeepFrameSize(*this, size());
+  SetFontHeight(*this, FormFontHeight);
+  SetFontHeight(*ui_->Memo1, MemoFontHeight, QFont::TypeWriter);
 
   // Font1's design settings: the start-up font is TFont's own default.
   Font1.Options = {fdEffects};
   Font1.MinFontSize = MinPointSize;
   Font1.MaxFontSize = MaxPointSize;
+  // The dialog says so before OK when the capture would refuse a font.
+  Font1.CheckFont = &CaptureProblem;
 
   ConnectCommand(ui_->Selectafonttodump1, this, &TForm1::Selectafonttodump1Click);
   ConnectCommand(ui_->Savecurrentfonttoafile1, this, &TForm1::Savecurrentfonttoafile1Click);

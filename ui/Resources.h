@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the forms' pictures. They live in a static library, where
-// nothing else would pull in the resource's registration.
+// Registers the forms' pictures, and makes the main icon every window's icon.
+// They live in a static library, where nothing else would pull in the
+// resource's registration. Needs the application object.
 void InitUiResources();

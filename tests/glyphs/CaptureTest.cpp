@@ -124,6 +124,30 @@ INSTANTIATE_TEST_SUITE_P(DejaVuSans, OversizeFont,
                                          OversizeCase{"WiderThanSurfaceAt44pt", 44, CaptureStatus::CellTooWide}),
                          [](const testing::TestParamInfo<OversizeCase>& info) { return info.param.Name; });
 
+// The measuring pass alone gives the cell and status a capture would, and
+// leaves the table as it was.
+TEST_F(CaptureTest, MeasuringTheCellAloneAgreesWithTheCaptureAndKeepsTheTable) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  const std::vector<GlyphCopy> startup = CopyTable();
+  for (int points : {6, 12, 24, 36, 44, 48}) {
+    SCOPED_TRACE(std::to_string(points) + " pt");
+    const CaptureOutcome measured = MeasureCaptureCell(DejaVuSans(points));
+    EXPECT_TRUE(SameTable(startup, CopyTable()));
+    const CaptureOutcome captured = CaptureGlyphs(DejaVuSans(points));
+    EXPECT_EQ(measured.Status, captured.Status);
+    EXPECT_EQ(measured.CellWidth, captured.CellWidth);
+    EXPECT_EQ(measured.CellHeight, captured.CellHeight);
+    ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  }
+  TFont missing = DejaVuSans(12);
+  {
+    const EmptyFontConfig noFonts;
+    ASSERT_TRUE(noFonts.Active());
+    EXPECT_EQ(MeasureCaptureCell(missing).Status, CaptureStatus::FontUnavailable);
+  }
+  EXPECT_TRUE(SameTable(startup, CopyTable()));
+}
+
 TEST_F(CaptureTest, WidestSampleAt44ptIsThePerMilleSign) {
   Surface surface(SurfaceSize, SurfaceSize);
   surface.Canvas().Font = DejaVuSans(44);

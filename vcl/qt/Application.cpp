@@ -1,6 +1,9 @@
 #include "Application.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include <cstdio>
@@ -49,9 +52,27 @@ QString ApplicationTitleText() {
 
 namespace {
 
+// Line heights a title bar spends beside its text: an icon and three buttons
+// with their gaps.
+constexpr int TitleBarReserve = 6;
+
+// A box sizes itself to its text, and window managers cut a title that is
+// wider than that. A row as wide as the title needs keeps it whole: its text
+// in bold, as title bars mostly draw it, beside room for an icon and buttons.
+void MakeRoomForTitle(QMessageBox& box) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int width = metrics.horizontalAdvance(box.windowTitle()) + TitleBarReserve * metrics.height();
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, ApplicationTitleText(), text, QMessageBox::Ok, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  MakeRoomForTitle(box);
   box.exec();
 }
 

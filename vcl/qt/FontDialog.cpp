@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "CommandGuard.h"
+#include "WindowFrame.h"
 #include "ui_FontDialog.h"
 
 #include <QMessageBox>
@@ -58,19 +59,21 @@ TFontDialog::TFontDialog(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
   ConnectGuarded(ui_->CancelButton, &QPushButton::clicked, this, &TFontDialog::reject);
   ConnectGuarded(ui_->FontEdit, &QLineEdit::textEdited, this, &TFontDialog::FontEdited);
   ConnectGuarded(ui_->FontList, &QListWidget::currentRowChanged, this, &TFontDialog::FontRowChanged);
+  ConnectGuarded(ui_->StyleEdit, &QLineEdit::textEdited, this, &TFontDialog::StyleEdited);
   ConnectGuarded(ui_->StyleList, &QListWidget::currentRowChanged, this, &TFontDialog::StyleRowChanged);
   ConnectGuarded(ui_->SizeEdit, &QLineEdit::textEdited, this, &TFontDialog::SizeEdited);
   ConnectGuarded(ui_->SizeList, &QListWidget::currentRowChanged, this, &TFontDialog::SizeRowChanged);
   ConnectGuarded(ui_->StrikeoutCheck, &QCheckBox::toggled, this, &TFontDialog::ShowSample);
   ConnectGuarded(ui_->UnderlineCheck, &QCheckBox::toggled, this, &TFontDialog::ShowSample);
   ConnectGuarded(ui_->ColourCombo, &QComboBox::currentIndexChanged, this, &TFontDialog::ShowSample);
-  ConnectGuarded(ui_->ScriptCombo, &QComboBox::currentIndexChanged, this, &TFontDialog::ShowSample);
+  ConnectGuarded(ui_->ScriptCombo, &QComboBox::currentIndexChanged, this, &TFontDialog::ScriptChosen);
 }
 
 TFontDialog::~TFontDialog() = default;
 
 bool TFontDialog::Execute() {
   Populate();
+  CentreFrameOn(*this, parentWidget());
   return exec() == QDialog::Accepted;
 }
 
@@ -106,6 +109,7 @@ void TFontDialog::Populate() {
     }
   }
   openingCharset_ = Font.Charset;
+  chosenCharset_ = Font.Charset;
   ui_->ScriptCombo->clear();
   ui_->SizeEdit->setText(PointsText(std::abs(Font.Size())));
   const QList<QListWidgetItem*> matches = ui_->FontList->findItems(opening, Qt::MatchFixedString);
@@ -161,6 +165,24 @@ void TFontDialog::FontRowChanged(int row) {
   ShowSample();
 }
 
+void TFontDialog::StyleEdited(const QString& text) {
+  // Like the face: typing selects the first style that starts with the text.
+  int row = -1;
+  if (!text.isEmpty())
+    for (int i = 0; i < ui_->StyleList->count() && row < 0; ++i)
+      if (ui_->StyleList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
+  {
+    const QSignalBlocker blocker(ui_->StyleList);
+    ui_->StyleList->setCurrentRow(row);
+  }
+  ShowSample();
+}
+
+void TFontDialog::ScriptChosen(int index) {
+  if (index >= 0) chosenCharset_ = static_cast<TFontCharset>(ui_->ScriptCombo->itemData(index).toUInt());
+  ShowSample();
+}
+
 void TFontDialog::StyleRowChanged(int row) {
   if (row >= 0) ui_->StyleEdit->setText(ui_->StyleList->item(row)->text());
   ShowSample();
@@ -201,10 +223,10 @@ void TFontDialog::ShowFamily(const FontFamilyInfo* family) {
     ui_->SizeList->setCurrentRow(matches.isEmpty() ? -1 : ui_->SizeList->row(matches.front()));
   }
 
-  // Western is always offered; the chosen script stays where the face has it.
-  const TFontCharset current = ui_->ScriptCombo->count() > 0
-                                   ? static_cast<TFontCharset>(ui_->ScriptCombo->currentData().toUInt())
-                                   : openingCharset_;
+  // Western is always offered. The chosen script shows wherever the face has
+  // it, and comes back with the next face that has it: typing a name passes
+  // through faces that may not.
+  const TFontCharset current = chosenCharset_;
   std::vector<TFontCharset> charsets = family != nullptr ? family->Charsets : std::vector<TFontCharset>{};
   if (std::find(charsets.begin(), charsets.end(), DEFAULT_CHARSET) == charsets.end())
     charsets.insert(charsets.begin(), DEFAULT_CHARSET);
@@ -261,14 +283,36 @@ TFont TFontDialog::Choice(int heightPixels) const {
 
 void TFontDialog::ShowSample() {
   if (populating_) return;
-  bool number = false;
-  const int points = ui_->SizeEdit->text().trimmed().toInt(&number);
-  if (!number || points <= 0) {
-    ui_->SampleView->SetSample(Font, {});
+  if (const Refusal refusal = Refused(); !refusal.Reason.isEmpty()) {
+    ui_->SampleView->SetNotice(refusal.Reason);
     return;
   }
-  const TFont font = Choice(ChosenHeight(points));
+  const TFont font = Choice(ChosenHeight(ui_->SizeEdit->text().trimmed().toInt()));
+  if (CheckFont) {
+    if (const QString problem = CheckFont(font); !problem.isEmpty()) {
+      ui_->SampleView->SetNotice(problem);
+      return;
+    }
+  }
+  if (ColorTo565(font.Color) != 0x0000) {
+    ui_->SampleView->SetNotice(tr("Only pure black is ink: in this colour every glyph is captured empty."));
+    return;
+  }
   ui_->SampleView->SetSample(font, SampleText(font.Charset));
+}
+
+TFontDialog::Refusal TFontDialog::Refused() const {
+  const QString name = ui_->FontEdit->text().trimmed();
+  if (Options.Contains(fdForceFontExist) && !FontCatalog::IsInstalled(name.toStdString()))
+    return {tr("There is no font with that name.\nChoose a font from the list of fonts."), ui_->FontEdit};
+  if (ui_->StyleList->findItems(ui_->StyleEdit->text().trimmed(), Qt::MatchFixedString).isEmpty())
+    return {tr("There is no style with that name.\nChoose a style from the list of styles."), ui_->StyleEdit};
+  bool number = false;
+  const int points = ui_->SizeEdit->text().trimmed().toInt(&number);
+  if (!number || points <= 0) return {tr("Size must be a whole number of points."), ui_->SizeEdit};
+  if (Options.Contains(fdLimitSize) && (points < MinFontSize || points > MaxFontSize))
+    return {tr("Size must be between %1 and %2 points.").arg(MinFontSize).arg(MaxFontSize), ui_->SizeEdit};
+  return {};
 }
 
 void TFontDialog::Refuse(const QString& message, QWidget* field) {
@@ -278,21 +322,10 @@ void TFontDialog::Refuse(const QString& message, QWidget* field) {
 }
 
 void TFontDialog::accept() {
-  const QString name = ui_->FontEdit->text().trimmed();
-  if (Options.Contains(fdForceFontExist) && !FontCatalog::IsInstalled(name.toStdString())) {
-    Refuse(tr("There is no font with that name.\nChoose a font from the list of fonts."), ui_->FontEdit);
+  if (const Refusal refusal = Refused(); !refusal.Reason.isEmpty()) {
+    Refuse(refusal.Reason, refusal.Field);
     return;
   }
-  bool number = false;
-  const int points = ui_->SizeEdit->text().trimmed().toInt(&number);
-  if (!number || points <= 0) {
-    Refuse(tr("Size must be a number."), ui_->SizeEdit);
-    return;
-  }
-  if (Options.Contains(fdLimitSize) && (points < MinFontSize || points > MaxFontSize)) {
-    Refuse(tr("Size must be between %1 and %2 points.").arg(MinFontSize).arg(MaxFontSize), ui_->SizeEdit);
-    return;
-  }
-  Font = Choice(ChosenHeight(points));
+  Font = Choice(ChosenHeight(ui_->SizeEdit->text().trimmed().toInt()));
   QDialog::accept();
 }

@@ -5,7 +5,9 @@
 #include "Graphics.h"
 
 #include <QDialog>
+#include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,10 @@ public:
   int MinFontSize = 0;
   int MaxFontSize = 0;
 
+  // Asked about the font the sample would show; a non-empty answer says why
+  // the owner cannot use that font, and the sample shows it instead.
+  std::function<QString(const TFont&)> CheckFont;
+
   // Shows the dialog modally on Font; Font takes the choice only when the
   // user confirms. Returns whether they did.
   [[nodiscard]] bool Execute();
@@ -58,7 +64,9 @@ public:
 private:
   void FontEdited(const QString& text);
   void FontRowChanged(int row);
+  void StyleEdited(const QString& text);
   void StyleRowChanged(int row);
+  void ScriptChosen(int index);
   void SizeEdited(const QString& text);
   void SizeRowChanged(int row);
   void ShowFamily(const FontFamilyInfo* family);
@@ -66,10 +74,19 @@ private:
   [[nodiscard]] const FontFamilyInfo* CurrentFamily() const;
   [[nodiscard]] TFont Choice(int heightPixels) const;
   [[nodiscard]] int ChosenHeight(int points) const;
+  // Why the entries cannot be confirmed, and the field to correct; an empty
+  // reason when they can.
+  struct Refusal {
+    QString Reason;
+    QWidget* Field = nullptr;
+  };
+  [[nodiscard]] Refusal Refused() const;
   void Refuse(const QString& message, QWidget* field);
 
   std::unique_ptr<Ui::TFontDialog> ui_;
   std::vector<FontFamilyInfo> families_;
   TFontCharset openingCharset_ = DEFAULT_CHARSET;
+  // The script last chosen, kept while a face without it is on show.
+  TFontCharset chosenCharset_ = DEFAULT_CHARSET;
   bool populating_ = false;
 };

@@ -2,14 +2,19 @@
 
 #include "Graphics.h"
 
-#include <QFrame>
 #include <QImage>
+#include <QScrollArea>
+#include <QString>
 
 #include <string>
 
+class QLabel;
+
 // A sample of a font exactly as a capture sees it: drawn by the core's own
-// canvas, then reduced to ink (pure black) or background, one bit per pixel.
-class FontSample : public QFrame {
+// canvas, then reduced to ink (pure black) or background, one bit per pixel,
+// shown at its true pixels and scrolled when it is larger than the area. Or,
+// instead of any sample, a notice saying why there is none to show.
+class FontSample : public QScrollArea {
   Q_OBJECT
 
 public:
@@ -17,18 +22,19 @@ public:
 
   // `text` is 8-bit, drawn through the code page of the font's charset.
   void SetSample(const TFont& font, const std::string& text);
+  // Shows `text` alone, in place of the sample.
+  void SetNotice(const QString& text);
 
-  // The rendering at the current size: index 1 is ink, 0 background.
+  // The rendering, as large as the text: index 1 is ink, 0 background. Null
+  // while a notice shows or when the face could not be drawn.
   [[nodiscard]] const QImage& Image() const { return image_; }
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  // The notice shown; empty while a sample shows.
+  [[nodiscard]] QString Notice() const;
 
 private:
-  void Render();
+  void Render(const TFont& font, const std::string& text);
 
-  TFont font_;
-  std::string text_;
+  QLabel* picture_;
+  QLabel* notice_;
   QImage image_;
 };

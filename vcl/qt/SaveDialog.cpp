@@ -1,7 +1,12 @@
 #include "SaveDialog.h"
 
+#include "WindowFrame.h"
+
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 QStringList NameFiltersFromFilter(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split(u'|');
@@ -17,6 +22,25 @@ QStringList NameFiltersFromFilter(const std::string& filter) {
   return filters;
 }
 
+namespace {
+
+// At Qt's own size the detail list cuts its columns short ("144...KiB"): each
+// column but the name takes the width of its contents, the name the rest, and
+// the dialog is made wide enough for all four.
+void FitColumns(QFileDialog& dialog) {
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  const QFontMetrics metrics(dialog.font());
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 110, metrics.height() * 28)));
+}
+
+}  // namespace
+
 bool TSaveDialog::Execute(QWidget* parent) {
   // Built here rather than native, so it looks the same everywhere and tests can drive it.
   QFileDialog dialog(parent);
@@ -28,6 +52,8 @@ bool TSaveDialog::Execute(QWidget* parent) {
   if (!InitialDir.empty()) dialog.setDirectory(QFile::decodeName(InitialDir.c_str()));
   if (const QStringList filters = NameFiltersFromFilter(Filter); !filters.isEmpty()) dialog.setNameFilters(filters);
   dialog.selectFile(QFile::decodeName(FileName.c_str()));
+  FitColumns(dialog);
+  CentreFrameOn(dialog, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

@@ -1,6 +1,7 @@
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "FontDialog.h"
+#include "Bitmap.h"
 #include "FontSample.h"
 
 #include "TestFonts.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -207,6 +209,159 @@ TEST_F(FontDialogTest, SampleShowsOnlyWhatTheCaptureCountsAsInk) {
   EXPECT_GT(InkInSample(), regular);
 }
 
+TEST_F(FontDialogTest, ChosenScriptSurvivesTypingAFaceThatHasIt) {
+  // Typing "DejaVu Sans" passes through "DejaVu Math TeX Gyre" on its way;
+  // a script the one has and the other lacks must come back.
+  const FontFamilyInfo sans = Family("DejaVu Sans"), math = Family("DejaVu Math TeX Gyre");
+  const auto lacking = std::find_if(sans.Charsets.begin(), sans.Charsets.end(), [&math](TFontCharset charset) {
+    return std::find(math.Charsets.begin(), math.Charsets.end(), charset) == math.Charsets.end();
+  });
+  ASSERT_NE(lacking, sans.Charsets.end());
+  const QString script = QString::fromLatin1(FindCharset(*lacking)->ScriptName);
+
+  dialog_.Font.Name = "Liberation Serif";
+  dialog_.Populate();
+  Select("ScriptCombo", FindCharset(*lacking)->ScriptName);
+  Type("FontEdit", "Dej");
+  EXPECT_EQ(Field<QListWidget>("FontList").currentItem()->text(), "DejaVu Math TeX Gyre");
+  EXPECT_EQ(Field<QComboBox>("ScriptCombo").currentText(), "Western");
+  QTest::keyClicks(&Field<QLineEdit>("FontEdit"), "aVu Sans");
+  EXPECT_EQ(Field<QComboBox>("ScriptCombo").currentText(), script);
+  dialog_.accept();
+  ASSERT_EQ(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font.Name, "DejaVu Sans");
+  EXPECT_EQ(dialog_.Font.Charset, *lacking);
+}
+
+TEST_F(FontDialogTest, StyleBoxTakesFocusByClickAndTabAndTypingChoosesAStyle) {
+  dialog_.show();
+  dialog_.Populate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  auto& edit = Field<QLineEdit>("StyleEdit");
+  EXPECT_FALSE(edit.isReadOnly());
+  Field<QListWidget>("FontList").setFocus();
+  QTest::keyClick(&Field<QListWidget>("FontList"), Qt::Key_Tab);
+  EXPECT_EQ(dialog_.focusWidget(), &edit);
+  Field<QLineEdit>("SizeEdit").setFocus();
+  QTest::mouseClick(&edit, Qt::LeftButton);
+  EXPECT_EQ(dialog_.focusWidget(), &edit);
+
+  Type("StyleEdit", "bold i");
+  EXPECT_EQ(Field<QListWidget>("StyleList").currentItem()->text(), "Bold Italic");
+  QTest::keyClicks(&edit, "talic");
+  dialog_.accept();
+  ASSERT_EQ(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font.Style, (TFontStyles{fsBold, fsItalic}));
+}
+
+TEST_F(FontDialogTest, StyleThatIsNotListedIsRefused) {
+  dialog_.show();
+  dialog_.Populate();
+  Type("StyleEdit", "Heavy");
+  MessageBoxPilot messages;
+  dialog_.accept();
+  EXPECT_EQ(messages.Texts(), QStringList{"There is no style with that name.\nChoose a style from the list of styles."});
+  EXPECT_NE(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.focusWidget(), &Field<QLineEdit>("StyleEdit"));
+}
+
+// What the sample area shows instead of a sample, for entries OK would
+// refuse and for a font the capture would draw without ink.
+struct SampleNotice {
+  const char* Name;
+  const char* Face;
+  const char* Size;
+  const char* Colour;
+  const char* Notice;
+};
+void PrintTo(const SampleNotice& value, std::ostream* out) { *out << value.Name; }
+
+class SampleNoticeTest : public FontDialogTest, public testing::WithParamInterface<SampleNotice> {};
+
+TEST_P(SampleNoticeTest, ShowsOnlyTheReason) {
+  dialog_.resize(dialog_.sizeHint());
+  dialog_.show();
+  dialog_.Populate();
+  Type("FontEdit", QString::fromLatin1(GetParam().Face));
+  Type("SizeEdit", QString::fromLatin1(GetParam().Size));
+  Select("ColourCombo", GetParam().Colour);
+  const FontSample& sample = Field<FontSample>("SampleView");
+  EXPECT_EQ(sample.Notice(), QString::fromLatin1(GetParam().Notice));
+  EXPECT_TRUE(sample.Image().isNull());
+  EXPECT_EQ(InkInSample(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SampleNoticeTest,
+    testing::Values(
+        SampleNotice{"UnknownFace", "No Such Face", "12", "Black",
+                     "There is no font with that name.\nChoose a font from the list of fonts."},
+        SampleNotice{"SizeNotWhole", "DejaVu Sans", "12.5", "Black", "Size must be a whole number of points."},
+        SampleNotice{"SizeAboveTheLimit", "DejaVu Sans", "49", "Black", "Size must be between 6 and 48 points."},
+        SampleNotice{"ColourWithoutInk", "DejaVu Sans", "12", "Red",
+                     "Only pure black is ink: in this colour every glyph is captured empty."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FontDialogTest, SampleShowsTheOwnersAnswerAboutTheChosenFont) {
+  std::vector<TFont> asked;
+  dialog_.CheckFont = [&asked](const TFont& font) {
+    asked.push_back(font);
+    return font.Size() >= 30 ? QStringLiteral("Too big for us.") : QString();
+  };
+  dialog_.show();
+  dialog_.Populate();
+  Type("FontEdit", "Liberation Mono");
+  Type("SizeEdit", "30");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().Name, "Liberation Mono");
+  EXPECT_EQ(asked.back().Size(), 30);
+  EXPECT_EQ(Field<FontSample>("SampleView").Notice(), "Too big for us.");
+  EXPECT_TRUE(Field<FontSample>("SampleView").Image().isNull());
+  Type("SizeEdit", "12");
+  EXPECT_EQ(Field<FontSample>("SampleView").Notice(), "");
+  EXPECT_GT(InkInSample(), 0);
+}
+
+TEST_F(FontDialogTest, LargeSampleIsWholeAndScrolls) {
+  dialog_.show();  // at its designed size
+  dialog_.Populate();
+  Type("FontEdit", "DejaVu Sans");
+  Type("SizeEdit", "36");
+  QCoreApplication::processEvents();
+  auto& sample = Field<FontSample>("SampleView");
+  TBitmap surface;
+  surface.SetWidth(1);
+  surface.SetHeight(1);
+  surface.Canvas().Font.Name = "DejaVu Sans";
+  surface.Canvas().Font.SetSize(36);
+  const TSize extent = surface.Canvas().TextExtent("AaBbYyZz");
+  EXPECT_EQ(sample.Image().size(), QSize(extent.cx, extent.cy));
+  ASSERT_GT(extent.cx, sample.viewport()->width());
+  EXPECT_GE(sample.horizontalScrollBar()->maximum(), extent.cx - sample.viewport()->width());
+  // The rightmost letter is there, not cut off.
+  int inkInLastColumns = 0;
+  for (int y = 0; y < sample.Image().height(); ++y)
+    for (int x = extent.cx * 7 / 8; x < extent.cx; ++x) inkInLastColumns += sample.Image().pixelIndex(x, y);
+  EXPECT_GT(inkInLastColumns, 0);
+}
+
+TEST(FontDialogPlacementTest, OpensCentredOnItsOwner) {
+  QWidget owner;
+  owner.setGeometry(300, 200, 400, 300);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  TFontDialog dialog(&owner);
+  QRect frame;
+  WhenModal<TFontDialog> look([&frame](TFontDialog& shown) {
+    frame = shown.frameGeometry();
+    shown.reject();
+  });
+  (void)dialog.Execute();
+  ASSERT_TRUE(look.Done());
+  const QPoint offset = frame.center() - owner.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
 struct Refusal {
   const char* Name;
   const char* Face;
@@ -245,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SizeAboveTheLimit", "DejaVu Sans", "49", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
         Refusal{"SizeBelowTheLimit", "DejaVu Sans", "5", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
         Refusal{"LimitsInTheMessage", "DejaVu Sans", "22", 8, 20, "Size must be between 8 and 20 points.", "SizeEdit"},
-        Refusal{"SizeNotANumber", "DejaVu Sans", "twelve", 6, 48, "Size must be a number.", "SizeEdit"}),
+        Refusal{"SizeNotANumber", "DejaVu Sans", "twelve", 6, 48, "Size must be a whole number of points.", "SizeEdit"},
+        Refusal{"SizeNotWhole", "DejaVu Sans", "12.5", 6, 48, "Size must be a whole number of points.", "SizeEdit"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FontDialogTest, WithoutForceFontExistATypedNameIsTaken) {
