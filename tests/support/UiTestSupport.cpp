@@ -11,7 +11,8 @@ MessageBoxPilot::MessageBoxPilot() {
   QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
-    shown_.push_back({box->windowTitle(), box->text(), box->icon(), box->buttons().size(), box->isModal()});
+    shown_.push_back(
+        {box->windowTitle(), box->text(), box->icon(), box->buttons().size(), box->isModal(), box->width()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
       ok->click();
     else

@@ -58,6 +58,7 @@ struct ShownMessage {
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   qsizetype Buttons = 0;
   bool Modal = false;
+  int Width = 0;  // the box's own, without a window manager's frame
 };
 
 // While it lives, records every message box that comes up modally and

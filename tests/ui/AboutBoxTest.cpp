@@ -12,7 +12,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <QImage>
+
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -33,8 +36,6 @@ TEST(AboutBoxTest, HoldsTheDesignedTextsAndSizes) {
   const auto* icon = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->size(), QSize(65, 57));
-  EXPECT_TRUE(icon->hasScaledContents());
-  EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
   const auto* panel = box.findChild<QFrame*>(QStringLiteral("Panel1"));
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->geometry(), QRect(8, 8, 281, 113));
@@ -44,13 +45,64 @@ TEST(AboutBoxTest, HoldsTheDesignedTextsAndSizes) {
   EXPECT_EQ(ok->parentWidget(), &box);
 }
 
+TEST(AboutBoxTest, PictureIsStretchedByNearestNeighbour) {
+  TAboutBox box;
+  box.show();
+  auto* icon = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+  ASSERT_NE(icon, nullptr);
+  const QImage source(QStringLiteral(":/ui/AboutPicture.xpm"));
+  ASSERT_EQ(source.size(), QSize(32, 32));
+  const QImage shown = icon->grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(65, 57));
+  // Every pixel shown is one of the picture's: no blend of neighbours.
+  std::set<QRgb> colours;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) colours.insert(source.pixel(x, y) | 0xFF000000u);
+  int foreign = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) foreign += colours.count(shown.pixel(x, y) | 0xFF000000u) == 0 ? 1 : 0;
+  EXPECT_EQ(foreign, 0);
+  EXPECT_EQ(shown.pixel(0, 0), source.pixel(0, 0));
+  EXPECT_EQ(shown.pixel(64, 56), source.pixel(31, 31));
+}
+
+TEST(AboutBoxTest, PanelHasALoweredOuterAndARaisedInnerBevel) {
+  TAboutBox box;
+  box.show();
+  auto* panel = box.findChild<QWidget*>(QStringLiteral("Panel1"));
+  ASSERT_NE(panel, nullptr);
+  const QImage image = panel->grab().toImage();
+  const QRgb shadow = panel->palette().color(QPalette::Dark).rgb();
+  const QRgb highlight = panel->palette().color(QPalette::Light).rgb();
+  ASSERT_NE(shadow, highlight);
+  const int w = image.width(), h = image.height(), midX = w / 2, midY = h / 2;
+  // Outer: shadow at the top and left, highlight at the bottom and right.
+  EXPECT_EQ(image.pixel(midX, 0), shadow);
+  EXPECT_EQ(image.pixel(0, midY), shadow);
+  EXPECT_EQ(image.pixel(midX, h - 1), highlight);
+  EXPECT_EQ(image.pixel(w - 1, midY), highlight);
+  // Inner: the other way round.
+  EXPECT_EQ(image.pixel(midX, 1), highlight);
+  EXPECT_EQ(image.pixel(1, midY), highlight);
+  EXPECT_EQ(image.pixel(midX, h - 2), shadow);
+  EXPECT_EQ(image.pixel(w - 2, midY), shadow);
+}
+
+TEST(AboutBoxTest, CarriesTheProgramsIconAndTheFormsFont) {
+  TAboutBox box;
+  EXPECT_FALSE(box.windowIcon().isNull());
+  EXPECT_EQ(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  EXPECT_EQ(box.font().family(), "MS Sans Serif");
+  EXPECT_EQ(box.font().pixelSize(), 11);
+}
+
 TEST(AboutBoxTest, ShowsModallyCentredAndEnterDismissesItWithOk) {
   TAboutBox box;
   bool modal = false;
   QPoint centre;
   WhenModal<TAboutBox> dismiss([&](TAboutBox& shown) {
     modal = shown.isModal() && QApplication::activeModalWidget() == &shown;
-    centre = shown.geometry().center();
+    centre = shown.frameGeometry().center();
     QTest::keyClick(&shown, Qt::Key_Return);
   });
   EXPECT_EQ(box.ShowModal(), QDialog::Accepted);

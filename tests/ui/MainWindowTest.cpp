@@ -3,6 +3,7 @@
 #include "FontDialog.h"
 #include "FontFile.h"
 #include "FontImage.h"
+#include "FontSample.h"
 #include "Glyphs.h"
 #include "Main.h"
 
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdint>
@@ -75,9 +77,13 @@ TEST_F(MainWindowTest, WorkingDirectoryTooLongForStartDirectoryLeavesItEmpty) {
 TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
   TForm1& form = Form();
   EXPECT_EQ(form.windowTitle(), QString::fromLatin1(ApplicationTitle));
-  EXPECT_EQ(form.size(), QSize(307, 298));
-  EXPECT_EQ(form.pos(), QPoint(34, 61));
+  // The designed size and place are the frame's: offscreen, too, a window
+  // gets a frame of its own.
+  EXPECT_EQ(form.frameGeometry(), QRect(34, 61, 307, 298));
+  EXPECT_LT(form.size().width(), 307);
   EXPECT_FALSE(form.windowIcon().isNull());
+  EXPECT_EQ(form.font().family(), "MS Sans Serif");
+  EXPECT_EQ(form.font().pixelSize(), 11);
   const auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
   ASSERT_NE(memo, nullptr);
   EXPECT_TRUE(memo->isReadOnly());
@@ -85,6 +91,8 @@ TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
   EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(form.centralWidget(), memo);
+  EXPECT_EQ(memo->font().family(), "Courier New");
+  EXPECT_EQ(memo->font().pixelSize(), 13);
 
   const auto* file = form.findChild<QMenu*>(QStringLiteral("Program1"));
   const auto* help = form.findChild<QMenu*>(QStringLiteral("Help1"));
@@ -135,6 +143,75 @@ INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest,
                          testing::Values(DialogShortcut{"CtrlF", Qt::CTRL | Qt::Key_F, "TFontDialog"},
                                          DialogShortcut{"CtrlS", Qt::CTRL | Qt::Key_S, "QFileDialog"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, EveryWindowCarriesTheProgramsIcon) {
+  TForm1& form = Form();
+  const QImage picture = QImage(QStringLiteral(":/ui/MainIcon.xpm")).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(picture.size(), QSize(32, 32));
+  const auto shows = [&picture](const QWidget& window) {
+    return window.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32) == picture;
+  };
+  EXPECT_TRUE(shows(form));
+  EXPECT_TRUE(shows(form.Font1));
+  QMessageBox box;
+  EXPECT_TRUE(shows(box));
+  TAboutBox about;
+  EXPECT_TRUE(shows(about));
+}
+
+class DialogPlacementTest : public ShortcutTest {};
+
+TEST_P(DialogPlacementTest, DialogOpensCentredOnTheWindow) {
+  TForm1& form = Form();
+  form.move(200, 100);
+  QRect frame, screen;
+  WhenModal<QDialog> dialog([&](QDialog& shown) {
+    frame = shown.frameGeometry();
+    screen = shown.screen()->availableGeometry();
+    shown.reject();
+  });
+  Press(form, GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
+  ASSERT_TRUE(dialog.Done());
+  EXPECT_TRUE(screen.contains(frame));
+  const QPoint offset = frame.center() - form.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogPlacementTest,
+                         testing::Values(DialogShortcut{"FontDialog", Qt::CTRL | Qt::Key_F, "TFontDialog"},
+                                         DialogShortcut{"SaveDialog", Qt::CTRL | Qt::Key_S, "QFileDialog"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The font dialog's sample says, before OK, that the capture would refuse a
+// font, with the cell it would have needed.
+TEST_F(MainWindowTest, FontDialogSaysWhenAFontIsTooLargeToDump) {
+  Form();
+  QString tooWide, tooTall, fits;
+  WhenModal<TFontDialog> look([&](TFontDialog& dialog) {
+    const auto* sample = dialog.findChild<FontSample*>(QStringLiteral("SampleView"));
+    Type(dialog, "FontEdit", "DejaVu Sans");
+    Type(dialog, "SizeEdit", "44");
+    tooWide = sample->Notice();
+    Type(dialog, "SizeEdit", "48");
+    tooTall = sample->Notice();
+    Type(dialog, "SizeEdit", "24");
+    fits = sample->Notice();
+    dialog.reject();
+  });
+  Action("Selectafonttodump1")->trigger();
+  ASSERT_TRUE(look.Done());
+  TFont font;
+  font.Name = "DejaVu Sans";
+  font.SetSize(48);
+  const CaptureOutcome tall = MeasureCaptureCell(font);
+  ASSERT_EQ(tall.Status, CaptureStatus::CellTooTall);
+  EXPECT_EQ(tooWide, QString::fromUtf8("Too wide to dump: the cell would be 80 × 72 pixels, and it can be at most 72 wide."));
+  EXPECT_EQ(tooTall, QString::fromUtf8("Too tall to dump: the cell would be %1 × %2 pixels, and it can be at most 72 high.")
+                         .arg(tall.CellWidth)
+                         .arg(tall.CellHeight));
+  EXPECT_EQ(fits, "");
+  EXPECT_EQ(LogLines(Form()), StartupLines);
+}
 
 TEST_F(MainWindowTest, AltXReleasesTheTableAndClosesTheWindow) {
   TForm1& form = Form();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <functional>
 #include <stdexcept>
@@ -36,6 +37,12 @@ TEST_P(MessageBoxTest, ShowsTheTitleTheIconAndTheText) {
   EXPECT_EQ(shown.Icon, GetParam().Icon);
   EXPECT_EQ(shown.Buttons, 1);
   EXPECT_TRUE(shown.Modal);
+  // Wide enough that a title bar shows the whole title in bold, with room
+  // for an icon and three buttons.
+  QFont bold = QApplication::font("QMessageBox");
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  EXPECT_GE(shown.Width, metrics.horizontalAdvance(shown.Title) + 4 * metrics.height());
 }
 
 std::function<void()> Report(const char* message) {

@@ -8,6 +8,9 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +105,54 @@ TEST_F(SaveDialogTest, AllFilesOffersNamesWithoutADot) {
   ASSERT_TRUE(look.Done());
   EXPECT_TRUE(dotlessEnabled);
   EXPECT_TRUE(dottedEnabled);
+}
+
+// The model lists the directory on a thread of its own.
+bool WaitForListing(QFileDialog& dialog, const fs::path& file) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (model == nullptr) return false;
+  const QString path = QString::fromStdString(file.string());
+  QDeadlineTimer deadline(5000);
+  while (!model->index(path).isValid() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();
+  return model->index(path).isValid();
+}
+
+TEST_F(SaveDialogTest, DetailColumnsAreWideEnoughForWhatTheyShow) {
+  const fs::path font = dir_ / "a font of some length.bin";
+  std::ofstream(font) << std::string(147'000, 'x');
+  std::ofstream(dir_ / "notes.txt") << "x";
+  std::vector<int> shortfall;
+  WhenModal<QFileDialog> look([&](QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    ASSERT_TRUE(WaitForListing(dialog, font));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    for (int column = 0; column < view->header()->count(); ++column)
+      shortfall.push_back(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) - view->header()->sectionSize(column));
+    dialog.reject();
+  });
+  (void)save_.Execute();
+  ASSERT_TRUE(look.Done());
+  ASSERT_EQ(shortfall.size(), 4u);
+  for (int column = 0; column < 4; ++column) EXPECT_LE(shortfall[column], 0) << "column " << column;
+}
+
+TEST_F(SaveDialogTest, OpensCentredOnItsOwner) {
+  QWidget owner;
+  owner.setGeometry(200, 150, 400, 300);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  QRect frame;
+  WhenModal<QFileDialog> look([&frame](QFileDialog& dialog) {
+    frame = dialog.frameGeometry();
+    dialog.reject();
+  });
+  (void)save_.Execute(&owner);
+  ASSERT_TRUE(look.Done());
+  const QPoint offset = frame.center() - owner.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 }  // namespace
