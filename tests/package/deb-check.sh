@@ -42,6 +42,9 @@ if [ "$window" = 1 ]; then
   has_entry -rwxr-xr-x ./usr/bin/tarnby
   has_entry -rw-r--r-- ./usr/share/applications/tarnby.desktop
   has_entry -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/tarnby.xpm
+  for size in 48 64 128 256; do
+    has_entry -rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/tarnby.png
+  done
 fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
