@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -66,9 +67,9 @@ public:
       window_.removeEventFilter(this);
     } else if (Settles(event) && window_.isVisible()) {
       const QMargins margins = FrameMargins(window_);
-      if (margins.isNull()) {
-        Centre(expected_);  // a size settled at show time
-      } else {
+      // Mapped but not framed yet: a move now would place the client area
+      // where the frame belongs; the frame's arrival brings another event.
+      if (!margins.isNull()) {
         Centre(margins);
         window_.removeEventFilter(this);
         deleteLater();
@@ -103,6 +104,12 @@ private:
   return {};
 }
 
+// The size the window will show at: its layout's minimum may still enlarge it.
+void SettleSize(QWidget& window) {
+  window.ensurePolished();
+  if (QLayout* layout = window.layout()) layout->activate();
+}
+
 void DropCentrers(QWidget& window) {
   for (QObject* old : window.findChildren<QObject*>(CentrerName, Qt::FindDirectChildrenOnly)) {
     window.removeEventFilter(old);
@@ -126,6 +133,7 @@ void CentreFrameOn(QWidget& window, const QWidget* owner) {
     return;
   }
   DropCentrers(window);
+  SettleSize(window);
   new FrameCentrer(window, owner->window()->frameGeometry(), ExpectedMargins(window, owner));
 }
 
@@ -133,5 +141,6 @@ void CentreFrameOnScreen(QWidget& window) {
   const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   DropCentrers(window);
+  SettleSize(window);
   new FrameCentrer(window, screen->availableGeometry(), ExpectedMargins(window, nullptr));
 }
