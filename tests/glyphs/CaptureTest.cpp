@@ -128,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(DejaVuSans, OversizeFont,
 // leaves the table as it was.
 TEST_F(CaptureTest, MeasuringTheCellAloneAgreesWithTheCaptureAndKeepsTheTable) {
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
-  const std::vector<GlyphCopy> startup = CopyTable();
+  const FontImage startup = SnapshotGlyphs();
   for (int points : {6, 12, 24, 36, 44, 48}) {
     SCOPED_TRACE(std::to_string(points) + " pt");
     const CaptureOutcome measured = MeasureCaptureCell(DejaVuSans(points));
-    EXPECT_TRUE(SameTable(startup, CopyTable()));
+    EXPECT_TRUE(TableIs(startup));
     const CaptureOutcome captured = CaptureGlyphs(DejaVuSans(points));
     EXPECT_EQ(measured.Status, captured.Status);
     EXPECT_EQ(measured.CellWidth, captured.CellWidth);
@@ -145,7 +145,7 @@ TEST_F(CaptureTest, MeasuringTheCellAloneAgreesWithTheCaptureAndKeepsTheTable) {
     ASSERT_TRUE(noFonts.Active());
     EXPECT_EQ(MeasureCaptureCell(missing).Status, CaptureStatus::FontUnavailable);
   }
-  EXPECT_TRUE(SameTable(startup, CopyTable()));
+  EXPECT_TRUE(TableIs(startup));
 }
 
 TEST_F(CaptureTest, WidestSampleAt44ptIsThePerMilleSign) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(SaveDialogTest, AllFilesOffersNamesWithoutADot) {
 }
 
 // The model lists the directory on a thread of its own.
-bool WaitForListing(QFileDialog& dialog, const fs::path& file) {
+bool WaitForListing(QFileDialog& dialog, const std::filesystem::path& file) {
   auto* model = dialog.findChild<QFileSystemModel*>();
   if (model == nullptr) return false;
   const QString path = QString::fromStdString(file.string());
@@ -120,9 +121,9 @@ bool WaitForListing(QFileDialog& dialog, const fs::path& file) {
 }
 
 TEST_F(SaveDialogTest, DetailColumnsAreWideEnoughForWhatTheyShow) {
-  const fs::path font = dir_ / "a font of some length.bin";
+  const std::filesystem::path font = dir_.Path() / "a font of some length.bin";
   std::ofstream(font) << std::string(147'000, 'x');
-  std::ofstream(dir_ / "notes.txt") << "x";
+  std::ofstream(dir_.Path() / "notes.txt") << "x";
   std::vector<int> shortfall;
   WhenModal<QFileDialog> look([&](QFileDialog& dialog) {
     dialog.setViewMode(QFileDialog::Detail);
