@@ -1,0 +1,197 @@
+#include "Layout.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<LayoutSpec, 6> Specs{{
+    {FontLayout::Strips, "strips", false, true, true, "the Tarnby window's files"},
+    {FontLayout::Rows, "rows", false, false, true, "Adafruit GFX, LVGL, PBM rasters"},
+    {FontLayout::RowsLsb, "rows-lsb", false, false, false, "XBM"},
+    {FontLayout::Pages, "pages", true, true, false, "SSD1306, SH1106, PCD8544, ST7565, UC1701"},
+    {FontLayout::PagesMsb, "pages-msb", true, true, true, "page controllers wired bit 7 at the top"},
+    {FontLayout::Columns, "columns", true, false, false, "column-major vertical fonts"},
+}};
+
+// The record as a grid: Bands bands of 8 pixels, each crossed at Positions places.
+struct Grid {
+  std::size_t Bands = 0;
+  std::size_t Positions = 0;
+  [[nodiscard]] std::size_t Record() const { return Bands * Positions; }
+};
+
+Grid GridOf(const LayoutSpec& spec, int cellWidth, int cellHeight) {
+  const auto w = static_cast<std::size_t>(cellWidth), c = static_cast<std::size_t>(cellHeight);
+  return spec.PageBytes ? Grid{c / 8, w} : Grid{w / 8, c};
+}
+
+std::size_t OffsetInRecord(const LayoutSpec& spec, const Grid& grid, std::size_t band, std::size_t position) {
+  return spec.BandsFirst ? band * grid.Positions + position : position * grid.Bands + band;
+}
+
+// The names the formula gives its counts and indices.
+struct Words {
+  const char* Bands;      // "(W/8)"
+  const char* Positions;  // "C"
+  const char* Band;       // "j"
+  const char* Position;   // "k"
+  const char* Record;     // "(W/8) * C"
+};
+
+Words WordsOf(const LayoutSpec& spec) {
+  return spec.PageBytes ? Words{"(C/8)", "W", "p", "x", "W * (C/8)"} : Words{"(W/8)", "C", "j", "k", "(W/8) * C"};
+}
+
+std::string Formula(const LayoutSpec& spec, const std::string& record, const std::string& bands,
+                    const std::string& positions) {
+  const Words words = WordsOf(spec);
+  if (spec.BandsFirst)
+    return "c * " + record + " + " + words.Band + " * " + positions + " + " + words.Position;
+  return "c * " + record + " + " + words.Position + " * " + bands + " + " + words.Band;
+}
+
+}  // namespace
+
+std::span<const LayoutSpec> Layouts() { return Specs; }
+
+const LayoutSpec& LayoutSpecOf(FontLayout layout) {
+  for (const LayoutSpec& spec : Specs) {
+    if (spec.Id == layout) return spec;
+  }
+  return Specs.front();
+}
+
+const LayoutSpec* FindLayout(std::string_view name) {
+  for (const LayoutSpec& spec : Specs) {
+    if (spec.Name == name) return &spec;
+  }
+  return nullptr;
+}
+
+std::string LayoutNames() {
+  std::string names;
+  for (const LayoutSpec& spec : Specs) {
+    if (!names.empty()) names += ", ";
+    names += spec.Name;
+  }
+  return names;
+}
+
+bool LayoutFitsCell(FontLayout layout, int cellWidth, int cellHeight) {
+  if (cellWidth <= 0 || cellWidth % 8 != 0 || cellHeight <= 0) return false;
+  return !LayoutSpecOf(layout).PageBytes || cellHeight % 8 == 0;
+}
+
+std::string RecordOrderText(FontLayout layout) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  if (spec.PageBytes)
+    return spec.BandsFirst ? "pages of 8 rows, top to bottom; in each, one byte per column, left to right"
+                           : "columns left to right; in each, one byte per page of 8 rows, top to bottom";
+  return spec.BandsFirst ? "vertical strips 8 pixels wide, left to right; in each, one byte per row, top to bottom"
+                         : "rows top to bottom; in each, W/8 bytes left to right";
+}
+
+std::string BitOrderText(FontLayout layout) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  const std::string bit = spec.FirstPixelInBit7 ? "bit 7" : "bit 0";
+  return bit + (spec.PageBytes ? " is the top row of the page" : " is the leftmost pixel");
+}
+
+std::string OffsetFormula(FontLayout layout) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  const Words words = WordsOf(spec);
+  return Formula(spec, words.Record, words.Bands, words.Positions);
+}
+
+std::string OffsetFormula(FontLayout layout, int cellWidth, int cellHeight) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  const Grid grid = GridOf(spec, cellWidth, cellHeight);
+  return Formula(spec, std::to_string(grid.Record()), std::to_string(grid.Bands), std::to_string(grid.Positions));
+}
+
+std::string OffsetTerms(FontLayout layout) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  if (spec.PageBytes) return "code c, page p, column x";
+  return spec.BandsFirst ? "code c, strip j, row k" : "code c, row k, byte j of the row";
+}
+
+BitPlace PlaceOfPixel(FontLayout layout, int cellWidth, int cellHeight, int code, int x, int y) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  const Grid grid = GridOf(spec, cellWidth, cellHeight);
+  const int along = spec.PageBytes ? y : x;  // the pixel's place in its band, across the byte
+  const auto band = static_cast<std::size_t>(along / 8);
+  const auto position = static_cast<std::size_t>(spec.PageBytes ? x : y);
+  const int i = along % 8;
+  return {static_cast<std::size_t>(code) * grid.Record() + OffsetInRecord(spec, grid, band, position),
+          spec.FirstPixelInBit7 ? 7 - i : i};
+}
+
+PixelPlace PixelOfPlace(FontLayout layout, int cellWidth, int cellHeight, BitPlace place) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  const Grid grid = GridOf(spec, cellWidth, cellHeight);
+  const std::size_t inRecord = place.Offset % grid.Record();
+  const std::size_t outer = inRecord / (spec.BandsFirst ? grid.Positions : grid.Bands);
+  const std::size_t inner = inRecord % (spec.BandsFirst ? grid.Positions : grid.Bands);
+  const std::size_t band = spec.BandsFirst ? outer : inner;
+  const std::size_t position = spec.BandsFirst ? inner : outer;
+  const int along = static_cast<int>(band) * 8 + (spec.FirstPixelInBit7 ? 7 - place.Bit : place.Bit);
+  const int code = static_cast<int>(place.Offset / grid.Record());
+  if (spec.PageBytes) return {code, static_cast<int>(position), along};
+  return {code, along, static_cast<int>(position)};
+}
+
+std::vector<std::uint8_t> EncodeLayout(const FontImage& image, FontLayout layout) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  if (image.Codes <= 0 || !LayoutFitsCell(layout, image.CellWidth, image.CellHeight)) return {};
+  const Grid grid = GridOf(spec, image.CellWidth, image.CellHeight);
+  const auto width = static_cast<std::size_t>(image.CellWidth);
+  // Pixel steps: to the next pixel of a byte, to the next band, to the next position.
+  const std::size_t across = spec.PageBytes ? width : 1;
+  const std::size_t bandStep = 8 * across;
+  const std::size_t positionStep = spec.PageBytes ? 1 : width;
+  const int shift = spec.FirstPixelInBit7 ? -1 : 1;
+  const int firstBit = spec.FirstPixelInBit7 ? 7 : 0;
+
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Codes) * grid.Record());
+  for (int code = 0; code < image.Codes; ++code) {
+    const std::uint8_t* glyph = image.Glyph(code);
+    std::uint8_t* record = bytes.data() + static_cast<std::size_t>(code) * grid.Record();
+    for (std::size_t band = 0; band < grid.Bands; ++band) {
+      for (std::size_t position = 0; position < grid.Positions; ++position) {
+        const std::uint8_t* pixel = glyph + band * bandStep + position * positionStep;
+        unsigned byte = 0;
+        for (int i = 0, bit = firstBit; i < 8; ++i, bit += shift, pixel += across)
+          byte |= (*pixel != 0 ? 1u : 0u) << bit;
+        record[OffsetInRecord(spec, grid, band, position)] = static_cast<std::uint8_t>(byte);
+      }
+    }
+  }
+  return bytes;
+}
+
+void DecodeLayout(const std::uint8_t* data, int codes, int cellWidth, int cellHeight, FontLayout layout,
+                  std::uint8_t* pixels) {
+  const LayoutSpec& spec = LayoutSpecOf(layout);
+  if (codes <= 0 || !LayoutFitsCell(layout, cellWidth, cellHeight)) return;
+  const Grid grid = GridOf(spec, cellWidth, cellHeight);
+  const auto width = static_cast<std::size_t>(cellWidth);
+  const std::size_t glyphBytes = width * static_cast<std::size_t>(cellHeight);
+  const std::size_t across = spec.PageBytes ? width : 1;
+  const std::size_t bandStep = 8 * across;
+  const std::size_t positionStep = spec.PageBytes ? 1 : width;
+  const int shift = spec.FirstPixelInBit7 ? -1 : 1;
+  const int firstBit = spec.FirstPixelInBit7 ? 7 : 0;
+
+  for (int code = 0; code < codes; ++code) {
+    const std::uint8_t* record = data + static_cast<std::size_t>(code) * grid.Record();
+    std::uint8_t* glyph = pixels + static_cast<std::size_t>(code) * glyphBytes;
+    for (std::size_t band = 0; band < grid.Bands; ++band) {
+      for (std::size_t position = 0; position < grid.Positions; ++position) {
+        const unsigned byte = record[OffsetInRecord(spec, grid, band, position)];
+        std::uint8_t* pixel = glyph + band * bandStep + position * positionStep;
+        for (int i = 0, bit = firstBit; i < 8; ++i, bit += shift, pixel += across)
+          *pixel = static_cast<std::uint8_t>((byte >> bit) & 1u);
+      }
+    }
+  }
+}
