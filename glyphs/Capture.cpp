@@ -33,7 +33,7 @@ using GlyphMemory = std::unique_ptr<std::uint8_t, GlyphMemoryDeleter>;
   return static_cast<int>(std::min<long long>(n, INT_MAX - 7));
 }
 
-CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
+CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule) {
   CaptureOutcome outcome;
 
   TBitmap surface;
@@ -48,8 +48,9 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
 
   // The cell is measured before the table is touched, so a font that cannot
   // be captured leaves the previous glyphs in place.
-  long long w = std::llabs(static_cast<long long>(font.Height));
-  long long c = w;
+  const long long em = std::llabs(static_cast<long long>(font.Height));
+  long long w = rule == CellRule::Tight ? 1 : em;  // a tight cell is still one byte wide
+  long long c = em;
   std::array<int, GlyphCount> advances{};
   int baseline = 0;
   try {
@@ -57,6 +58,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
       const TSize extent = canvas.TextExtent(SampleText(code, sample));
       advances[code] = extent.cx;
       w = std::max<long long>(w, extent.cx);
+      if (rule == CellRule::Tight) w = std::max<long long>(w, canvas.InkExtent(SampleText(code, sample)));
       c = std::max<long long>(c, extent.cy);
     }
     baseline = canvas.Baseline();
@@ -140,9 +142,9 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
 
 }  // namespace
 
-CaptureOutcome CaptureGlyphs(const TFont& font) { return Capture(font, nullptr); }
+CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule) { return Capture(font, nullptr, rule); }
 
-CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile) {
+CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile, CellRule rule) {
   std::shared_ptr<FontFace> face;
   try {
     face = FontFace::FromBytes(faceFile);
@@ -152,5 +154,5 @@ CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> fa
     outcome.Detail = error.what();
     return outcome;
   }
-  return Capture(font, std::move(face));
+  return Capture(font, std::move(face), rule);
 }
