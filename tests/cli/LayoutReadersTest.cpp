@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -250,5 +251,56 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CSourceLayout,
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
+
+// Read back in the layout it was written in, a file shows what the capture showed.
+TEST_P(CSourceLayout, FileViewedInItsLayoutShowsWhatTheCaptureShowed) {
+  const Choice& choice = Choices()[1];
+  TempDir dir;
+  std::vector<std::string> args = choice.Args;
+  args.insert(args.end(), {"--layout", GetParam(), "-o", dir.File("f.bin"), "--show", "--codes", "0x20-0x7F"});
+  const ProgramRun shown = RunProgram(TARNBY_DUMP_PROGRAM, args);
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  const ProgramRun viewed = RunProgram(TARNBY_DUMP_PROGRAM, {"--view", dir.File("f.bin"), "--cell", "8x16", "--layout",
+                                                             GetParam(), "--show", "--codes", "0x20-0x7F"});
+  ASSERT_EQ(viewed.Status, 0) << viewed.Err;
+  EXPECT_EQ(viewed.Out, shown.Out);
+  EXPECT_NE(shown.Out.find("0x41 'A'\n"), std::string::npos);
+}
+
+TEST(LayoutOnTheCommandLine, InfoStatesLayoutBaselineAndWidestAdvance) {
+  const ProgramRun run =
+      RunProgram(TARNBY_DUMP_PROGRAM, {"-f", "Terminus", "-s", "12", "--cell", "tight", "--layout", "columns", "--info"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("cell:       8x16\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("layout:     columns\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("baseline:   row 12\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("advance:    8 pixels at the widest\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("file size:  4096 bytes\n"), std::string::npos) << run.Out;
+}
+
+TEST(LayoutOnTheCommandLine, WrongSizeInAPageLayoutNamesOnlyCellsOfWholePages) {
+  TempDir dir;
+  WriteFile(dir.File("f.bin"), std::string(4096, '\x55'));
+  const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM,
+                                    {"--view", dir.File("f.bin"), "--cell", "16x16", "--layout", "pages", "--show"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "tarnby-dump: '" + dir.File("f.bin") +
+                         "' holds 4096 bytes, but a 16x16 cell needs 8192 (32 x W x C); cells that fit: 8x16, 16x8\n");
+}
+
+TEST(LayoutOnTheCommandLine, UsageErrorsGiveStatusTwoAndNoFile) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--layout", "lsb", "-o", dir.File("f")},
+        std::vector<std::string>{"--widths", "-o", dir.File("f")},
+        std::vector<std::string>{"--view", dir.File("f"), "--cell", "tight", "--show"},
+        std::vector<std::string>{"--view", dir.File("f"), "--cell", "8x12", "--layout", "pages", "--show"}}) {
+    const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM, args);
+    EXPECT_EQ(run.Status, 2) << args.front();
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
 
 }  // namespace
