@@ -1,6 +1,9 @@
 #include "Layout.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -48,6 +51,68 @@ std::string Formula(const LayoutSpec& spec, const std::string& record, const std
   if (spec.BandsFirst)
     return "c * " + record + " + " + words.Band + " * " + positions + " + " + words.Position;
   return "c * " + record + " + " + words.Position + " * " + bands + " + " + words.Band;
+}
+
+// Eight pixels as a word, pixel i in byte i, each byte 1 for ink and 0 for
+// background whatever nonzero value the pixel held.
+template <bool ZeroOne>
+std::uint64_t InkWord(const std::uint8_t* pixels) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, pixels, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  if constexpr (ZeroOne) return word;
+  // A byte's top bit, or a carry into it from any of its other seven bits;
+  // no byte carries into the next.
+  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+  return ((((word & Low7) + Low7) | word) >> 7) & 0x0101010101010101u;
+}
+
+// The multiplier that gathers the eight bytes of an ink word into the top
+// byte, pixel i in bit 7 - i or in bit i. Each product term that reaches the
+// top byte lands on a bit of its own, so nothing carries into it.
+constexpr std::uint64_t PackMultiplier(bool firstInBit7) {
+  return firstInBit7 ? 0x8040201008040201u : 0x0102040810204080u;
+}
+
+// Eight pixels at a time, as one 64-bit word a pixel to a byte: a row byte
+// packs one word's bytes into bits, and a page byte is a bit of each of eight
+// rows' words, so the eight columns of those rows come out at once.
+template <bool ZeroOne>
+void EncodeRecords(const FontImage& image, const LayoutSpec& spec, const Grid& grid, std::uint8_t* bytes) {
+  // Copies, so the stores into the bytes need not reload them.
+  const auto width = static_cast<std::size_t>(image.CellWidth);
+  const std::size_t bands = grid.Bands, positions = grid.Positions;
+  const bool bandsFirst = spec.BandsFirst, firstInBit7 = spec.FirstPixelInBit7;
+  const std::uint64_t multiplier = PackMultiplier(firstInBit7);
+  for (int code = 0; code < image.Codes; ++code) {
+    const std::uint8_t* glyph = image.Glyph(code);
+    std::uint8_t* record = bytes + static_cast<std::size_t>(code) * grid.Record();
+    if (!spec.PageBytes) {
+      // In the order of the bytes written.
+      std::uint8_t* out = record;
+      const std::size_t outer = bandsFirst ? bands : positions, inner = bandsFirst ? positions : bands;
+      for (std::size_t i = 0; i < outer; ++i) {
+        for (std::size_t k = 0; k < inner; ++k) {
+          const std::size_t band = bandsFirst ? i : k, row = bandsFirst ? k : i;
+          *out++ = static_cast<std::uint8_t>((InkWord<ZeroOne>(glyph + row * width + band * 8) * multiplier) >> 56);
+        }
+      }
+      continue;
+    }
+    for (std::size_t page = 0; page < bands; ++page) {
+      for (std::size_t x = 0; x < width; x += 8) {
+        std::uint64_t columns = 0;
+        for (int i = 0; i < 8; ++i) {
+          const std::uint64_t row = InkWord<ZeroOne>(glyph + (page * 8 + static_cast<std::size_t>(i)) * width + x);
+          columns |= row << (firstInBit7 ? 7 - i : i);
+        }
+        for (std::size_t k = 0; k < 8; ++k) {
+          const std::size_t at = bandsFirst ? page * positions + x + k : (x + k) * bands + page;
+          record[at] = static_cast<std::uint8_t>(columns >> (8 * k));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -144,28 +209,14 @@ std::vector<std::uint8_t> EncodeLayout(const FontImage& image, FontLayout layout
   const LayoutSpec& spec = LayoutSpecOf(layout);
   if (image.Codes <= 0 || !LayoutFitsCell(layout, image.CellWidth, image.CellHeight)) return {};
   const Grid grid = GridOf(spec, image.CellWidth, image.CellHeight);
-  const auto width = static_cast<std::size_t>(image.CellWidth);
-  // Pixel steps: to the next pixel of a byte, to the next band, to the next position.
-  const std::size_t across = spec.PageBytes ? width : 1;
-  const std::size_t bandStep = 8 * across;
-  const std::size_t positionStep = spec.PageBytes ? 1 : width;
-  const int shift = spec.FirstPixelInBit7 ? -1 : 1;
-  const int firstBit = spec.FirstPixelInBit7 ? 7 : 0;
-
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Codes) * grid.Record());
-  for (int code = 0; code < image.Codes; ++code) {
-    const std::uint8_t* glyph = image.Glyph(code);
-    std::uint8_t* record = bytes.data() + static_cast<std::size_t>(code) * grid.Record();
-    for (std::size_t band = 0; band < grid.Bands; ++band) {
-      for (std::size_t position = 0; position < grid.Positions; ++position) {
-        const std::uint8_t* pixel = glyph + band * bandStep + position * positionStep;
-        unsigned byte = 0;
-        for (int i = 0, bit = firstBit; i < 8; ++i, bit += shift, pixel += across)
-          byte |= (*pixel != 0 ? 1u : 0u) << bit;
-        record[OffsetInRecord(spec, grid, band, position)] = static_cast<std::uint8_t>(byte);
-      }
-    }
-  }
+  // Pixels are 0 and 1 as a rule; any other value counts as ink, at some cost.
+  std::uint8_t values = 0;
+  for (const std::uint8_t pixel : image.Pixels) values |= pixel;
+  if (values <= 1)
+    EncodeRecords<true>(image, spec, grid, bytes.data());
+  else
+    EncodeRecords<false>(image, spec, grid, bytes.data());
   return bytes;
 }
 

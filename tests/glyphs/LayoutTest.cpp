@@ -138,6 +138,16 @@ TEST_P(EveryLayout, ReadsBackToTheSamePixels) {
   }
 }
 
+// The encoder takes a short cut for tables of 0 and 1 only; any other
+// nonzero value is ink too.
+TEST_P(EveryLayout, CountsAnyNonzeroPixelAsInk) {
+  const FontImage ones = Noise(24, 16, 11);
+  FontImage values = ones;
+  for (std::size_t i = 0; i < values.Pixels.size(); ++i)
+    if (values.Pixels[i] != 0) values.Pixels[i] = static_cast<std::uint8_t>(1 + i % 255);
+  EXPECT_TRUE(EncodeLayout(values, GetParam()) == EncodeLayout(ones, GetParam()));
+}
+
 TEST_P(EveryLayout, RefusesCellsItCannotCut) {
   const bool pages = LayoutSpecOf(GetParam()).PageBytes;
   EXPECT_EQ(LayoutFitsCell(GetParam(), 8, 12), !pages);
