@@ -151,7 +151,7 @@ std::string RecordOrderText(FontLayout layout) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
   if (spec.PageBytes)
     return spec.BandsFirst ? "pages of 8 rows, top to bottom; in each, one byte per column, left to right"
-                           : "columns left to right; in each, one byte per page of 8 rows, top to bottom";
+                           : "columns left to right; in each, one byte per page, top to bottom";
   return spec.BandsFirst ? "vertical strips 8 pixels wide, left to right; in each, one byte per row, top to bottom"
                          : "rows top to bottom; in each, W/8 bytes left to right";
 }

@@ -38,6 +38,12 @@ std::string NameOf(FontLayout layout) {
   return name;
 }
 
+// tests/data/NAME, or the README two folders above it.
+std::string DataFile(const std::string& name) {
+  const char* data = std::getenv("TARNBY_TEST_DATA");
+  return std::string(data != nullptr ? data : ".") + "/" + name;
+}
+
 std::string LayoutTestName(const testing::TestParamInfo<FontLayout>& info) { return NameOf(info.param); }
 
 std::vector<FontLayout> AllLayouts() {
@@ -167,6 +173,27 @@ TEST_P(EveryLayout, IsFoundByItsName) {
   EXPECT_NE(LayoutNames().find(std::string(spec->Name)), std::string::npos);
 }
 
+// The README's table says in its own words what the layout unit says: the
+// record order, the bit order and the offset, with x for the product.
+TEST_P(EveryLayout, IsDescribedAsTheReadmeTableHasIt) {
+  const std::string readme = ReadWholeFile(DataFile("../../README.md"));
+  const std::string name(LayoutSpecOf(GetParam()).Name);
+  const std::size_t row = readme.find("| `" + name + "` | ");
+  ASSERT_NE(row, std::string::npos) << "no row for " << name;
+  const std::string line = readme.substr(row, readme.find('\n', row) - row);
+  std::string formula = OffsetFormula(GetParam());
+  for (std::size_t at = 0; (at = formula.find(" * ", at)) != std::string::npos;) formula.replace(at, 3, " x ");
+  const bool sameAsAbove = line.find("| as `") != std::string::npos;
+  if (!sameAsAbove) {
+    EXPECT_NE(line.find(RecordOrderText(GetParam())), std::string::npos) << line;
+    EXPECT_NE(line.find(formula), std::string::npos) << line << "\nwants " << formula;
+  }
+  const LayoutSpec& spec = LayoutSpecOf(GetParam());
+  const std::string bit = std::string(spec.FirstPixelInBit7 ? "bit 7" : "bit 0") +
+                          (spec.PageBytes ? " = top row of the page" : " = leftmost");
+  EXPECT_NE(line.find(bit), std::string::npos) << line;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryLayout, testing::ValuesIn(AllLayouts()), LayoutTestName);
 
 TEST(Layouts, AreTheSixOfTheTableInItsOrder) {
@@ -191,10 +218,6 @@ TEST(Layouts, OnlyTheStoredCodesGiveRecords) {
 
 // The hand-made fixture glyph, and its bytes in the layouts no other reader
 // here takes, worked out by hand.
-std::string DataFile(const std::string& name) {
-  const char* data = std::getenv("TARNBY_TEST_DATA");
-  return std::string(data != nullptr ? data : ".") + "/" + name;
-}
 
 Bytes HexFile(const std::string& name) {
   std::istringstream in(ReadWholeFile(DataFile(name)));
