@@ -3,7 +3,10 @@
 #include "Layout.h"
 #include "Glyphs.h"
 #include "PngImage.h"
+#include "FileBytes.h"
 #include "Subprocess.h"
+#include "TempDir.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +35,12 @@ struct Choice {
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
 
-TFont Font(const char* name, int points, TFontStyles style = {}) {
-  TFont font;
-  font.Name = name;
-  font.SetSize(points);
-  font.Style = style;
-  return font;
-}
-
 const std::vector<Choice>& Choices() {
   static const std::vector<Choice> choices = {
-      {"DejaVuSans10", {"-f", "DejaVu Sans", "-s", "10"}, Font("DejaVu Sans", 10), CellRule::AtLeastEm},
-      {"TerminusTight", {"-f", "Terminus", "-s", "12", "--cell", "tight"}, Font("Terminus", 12), CellRule::Tight},
+      {"DejaVuSans10", {"-f", "DejaVu Sans", "-s", "10"}, MakeFontInPoints("DejaVu Sans", 10), CellRule::AtLeastEm},
+      {"TerminusTight", {"-f", "Terminus", "-s", "12", "--cell", "tight"}, MakeFontInPoints("Terminus", 12), CellRule::Tight},
       {"DejaVuSerifItalicTight", {"-f", "DejaVu Serif", "-s", "14", "--italic", "--cell", "tight"},
-       Font("DejaVu Serif", 14, {fsItalic}), CellRule::Tight},
+       MakeFontInPoints("DejaVu Serif", 14, {fsItalic}), CellRule::Tight},
   };
   return choices;
 }
@@ -75,12 +70,6 @@ Bytes DumpedFile(const Choice& choice, const char* layout, const TempDir& dir) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::string bytes = ReadWholeFile(dir.File(layout));
   return {bytes.begin(), bytes.end()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
 }
 
 // A plain PBM (P1) as netpbm and ImageMagick write one: 1 is black.
@@ -148,7 +137,7 @@ TEST_P(OtherReaders, RowsAreTheRasterOfABinaryPbm) {
   const Bytes rows = DumpedFile(GetParam(), "rows", dir);
   const std::string header =
       "P4\n" + std::to_string(image.CellWidth) + " " + std::to_string(GlyphCount * image.CellHeight) + "\n";
-  WriteFile(dir.File("font.pbm"), header + std::string(rows.begin(), rows.end()));
+  ASSERT_TRUE(WriteWholeFile(dir.File("font.pbm"), header + std::string(rows.begin(), rows.end())));
 
   EXPECT_TRUE(IsTheCaptureStacked(ReadBy(TARNBY_PAMTOPNM, {"-plain", dir.File("font.pbm")}), image)) << "netpbm";
   EXPECT_TRUE(IsTheCaptureStacked(
@@ -170,7 +159,7 @@ TEST_P(OtherReaders, RowsLsbAreTheBitsOfAnXbm) {
     xbm += byte;
     xbm += i + 1 == rows.size() ? "};\n" : i % 12 == 11 ? ",\n" : ", ";
   }
-  WriteFile(dir.File("font.xbm"), xbm);
+  ASSERT_TRUE(WriteWholeFile(dir.File("font.xbm"), xbm));
   EXPECT_TRUE(IsTheCaptureStacked(
       ReadBy(TARNBY_IMAGEMAGICK, {dir.File("font.xbm"), "-compress", "none", "pbm:-"}), image));
 }
@@ -200,8 +189,7 @@ TEST_P(OtherReaders, PagesAreTheFrameBufferPngToLcdMakes) {
       "});";
   const ProgramRun run = RunProgram(TARNBY_NODE, {"-e", script, TARNBY_PNG_TO_LCD, dir.File("font.png")});
   ASSERT_EQ(run.Status, 0) << run.Err;
-  ASSERT_EQ(run.Out.size(), pages.size());
-  EXPECT_TRUE(Bytes(run.Out.begin(), run.Out.end()) == pages) << "png-to-lcd gives other bytes";
+  EXPECT_TRUE(SameBytes(pages, BytesOf(run.Out))) << "png-to-lcd gives other bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtherReaders, testing::ValuesIn(Choices()), ChoiceName);
@@ -241,7 +229,7 @@ TEST_P(CSourceLayout, CompilesToTheBinaryFileAndTheAdvances) {
   ASSERT_EQ(dumped.Status, 0);
   Bytes expected = binary;
   for (const GlyphMetrics& metrics : image.Metrics) expected.push_back(static_cast<std::uint8_t>(metrics.Advance));
-  EXPECT_TRUE(Bytes(dumped.Out.begin(), dumped.Out.end()) == expected);
+  EXPECT_TRUE(SameBytes(expected, BytesOf(dumped.Out)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CSourceLayout,
@@ -280,7 +268,7 @@ TEST(LayoutOnTheCommandLine, InfoStatesLayoutBaselineAndWidestAdvance) {
 
 TEST(LayoutOnTheCommandLine, WrongSizeInAPageLayoutNamesOnlyCellsOfWholePages) {
   TempDir dir;
-  WriteFile(dir.File("f.bin"), std::string(4096, '\x55'));
+  ASSERT_TRUE(WriteWholeFile(dir.File("f.bin"), std::string(4096, '\x55')));
   const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM,
                                     {"--view", dir.File("f.bin"), "--cell", "16x16", "--layout", "pages", "--show"});
   EXPECT_EQ(run.Status, 2);

@@ -1,6 +1,7 @@
 #include "FontFile.h"
 #include "Layout.h"
-#include "Subprocess.h"
+#include "FileBytes.h"
+#include "GlyphTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-FontImage MakeImage(int width, int height, const std::function<bool(int, int, int)>& ink) {
-  FontImage image;
-  image.CellWidth = width;
-  image.CellHeight = height;
-  image.Codes = GlyphCount;
-  image.Pixels.resize(GlyphCount * image.GlyphBytes());
-  for (int code = 0; code < GlyphCount; ++code)
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) image.Glyph(code)[y * width + x] = ink(code, x, y) ? 1 : 0;
-  return image;
+FontImage MakeImage(int width, int height, const PixelRule& ink) {
+  return SnapshotGlyphs(HandMadeTable(width, height, ink).Entries());
 }
 
 FontImage Noise(int width, int height, unsigned seed) {
