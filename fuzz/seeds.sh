@@ -30,9 +30,9 @@ fonts=(
   /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 )
 # size byte (6 + n % 43 points), style bits (bold, italic, underline, strike-out,
-# size as cell height), charset index (Western, Central European, Cyrillic, ...),
-# in octal for printf.
-headers=('\002\000\000' '\036\003\002' '\012\034\013')
+# size as cell height, tight cell), charset index (Western, Central European,
+# Cyrillic, ...), in octal for printf.
+headers=('\002\000\000' '\036\043\002' '\012\034\013')
 
 made=0
 for font in "${fonts[@]}"; do
