@@ -1,9 +1,11 @@
 #include "CSource.h"
 
 #include "Characters.h"
+#include "FontFile.h"
 #include "Options.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -25,15 +27,35 @@ std::string CommentSafe(const std::string& text) {
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
 
+// Words on comment lines of at most 78 columns, the first after `label`, the
+// rest under it.
+std::string Wrapped(const std::string& label, const std::string& text) {
+  constexpr std::size_t Width = 78;
+  const std::string indent(label.size(), ' ');
+  std::string out, line;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!line.empty() && 3 + label.size() + line.size() + 1 + word.size() > Width) {
+      out += " * " + (out.empty() ? label : indent) + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + " * " + (out.empty() ? label : indent) + line + "\n";
+}
+
 }  // namespace
 
 std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
-                          std::span<const std::uint8_t> fontFile) {
+                          std::span<const std::uint8_t> fontFile, std::span<const int> widths) {
   const int w = header.CellWidth;
   const int c = header.CellHeight;
-  const std::size_t strips = static_cast<std::size_t>(w / 8);
-  const std::size_t stripBytes = static_cast<std::size_t>(c);
-  const std::size_t record = strips * stripBytes;
+  const std::size_t record = FontRecordSize(w, c);
+  // A line ends with each band when the record is band after band (a strip,
+  // a page), and at most 16 bytes go on a line.
+  const LayoutSpec& spec = LayoutSpecOf(header.Layout);
+  const std::size_t group =
+      !spec.BandsFirst ? record : spec.PageBytes ? static_cast<std::size_t>(w) : static_cast<std::size_t>(c);
 
   std::string text;
   text += "/* Font data written by " + std::string(ProgramName) + " " + ProgramVersion + ".\n";
@@ -44,30 +66,41 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += " * Style:  " + header.Style + "\n";
   text += " * Script: " + header.Script + "\n";
   text += " * Cell:   W x C = " + std::to_string(w) + " x " + std::to_string(c) + " pixels\n";
+  text += " * Line:   baseline at row " + std::to_string(header.Baseline) + " from the top; widest advance " +
+          std::to_string(header.WidestAdvance) + " pixels\n";
   text += " * Record: " + Decimal(record) + " bytes ((W/8) x C) for each code 0..255, in code order,\n";
   text += " *         " + Decimal(record * 256) + " bytes in all (32 x W x C)\n";
-  text += " * Layout: a record is cut into vertical strips 8 pixels wide, left to right;\n";
-  text += " *         a strip gives one byte per row, top to bottom; bit 7 is the\n";
-  text += " *         leftmost pixel of the strip, and a 1 bit is ink.\n";
-  text += " * Offset: the byte for code c, strip j, row k is at c * (W/8) * C + j * C + k,\n";
-  text += " *         here c * " + Decimal(record) + " + j * " + Decimal(stripBytes) + " + k.\n";
+  text += Wrapped("Layout: ", std::string(spec.Name) + ": " + RecordOrderText(header.Layout) + ".");
+  text += " * Bits:   " + BitOrderText(header.Layout) + "; a 1 bit is ink.\n";
+  text += " * Offset: the byte for " + OffsetTerms(header.Layout) + " is at\n";
+  text += " *         " + OffsetFormula(header.Layout) + ", here " + OffsetFormula(header.Layout, w, c) + ".\n";
   text += " */\n";
   text += "const unsigned char " + arrayName + "[] = {\n";
 
   char byte[8];
   for (int code = 0; code < 256; ++code) {
     text += "  /* " + CodeLabel(header.Charset, code) + " */\n";
-    for (std::size_t strip = 0; strip < strips; ++strip) {
-      const std::size_t start = static_cast<std::size_t>(code) * record + strip * stripBytes;
-      for (std::size_t k = 0; k < stripBytes && start + k < fontFile.size(); ++k) {
-        text += k % 16 == 0 ? "  " : " ";
-        std::snprintf(byte, sizeof byte, "0x%02X,", fontFile[start + k]);
-        text += byte;
-        if (k % 16 == 15 || k + 1 == stripBytes) text += '\n';
-      }
+    const std::size_t start = static_cast<std::size_t>(code) * record;
+    for (std::size_t i = 0; i < record && start + i < fontFile.size(); ++i) {
+      const std::size_t k = i % group;
+      text += k % 16 == 0 ? "  " : " ";
+      std::snprintf(byte, sizeof byte, "0x%02X,", fontFile[start + i]);
+      text += byte;
+      if (k % 16 == 15 || k + 1 == group || start + i + 1 == fontFile.size()) text += '\n';
     }
   }
   text += "};\n";
+  if (!widths.empty()) {
+    text += "\n/* The advance of each code in pixels: how far the next glyph starts. */\n";
+    text += "const unsigned char " + arrayName + "_widths[256] = {\n";
+    for (int code = 0; code < 256; ++code) {
+      const int advance = static_cast<std::size_t>(code) < widths.size() ? widths[static_cast<std::size_t>(code)] : 0;
+      text += code % 16 == 0 ? "  " : " ";
+      text += std::to_string(advance) + ",";
+      if (code % 16 == 15) text += '\n';
+    }
+    text += "};\n";
+  }
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics.h"
+#include "Layout.h"
 
 #include <cstdint>
 #include <span>
@@ -18,10 +19,15 @@ struct CSourceHeader {
   TFontCharset Charset = DEFAULT_CHARSET;
   int CellWidth = 0;
   int CellHeight = 0;
+  FontLayout Layout = FontLayout::Strips;
+  int Baseline = 0;       // rows from the top of the cell to the baseline
+  int WidestAdvance = 0;  // pixels
 };
 
+// With `widths` (one advance per code), a second array NAME_widths[256]
+// follows the font's.
 [[nodiscard]] std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
-                                        std::span<const std::uint8_t> fontFile);
+                                        std::span<const std::uint8_t> fontFile, std::span<const int> widths = {});
 
 // "dejavu_sans_bold_16x16": the family and style in lower case, then the cell.
 [[nodiscard]] std::string DefaultArrayName(const std::string& family, TFontStyles style, int cellWidth,

@@ -10,6 +10,7 @@
 #include "Quoting.h"
 #include "TextArt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -88,9 +89,9 @@ struct GlyphTableRelease {
   ~GlyphTableRelease() { ClearGlyphs(); }
 };
 
-Captured CaptureFont(const TFont& font) {
+Captured CaptureFont(const TFont& font, CellRule rule) {
   const GlyphTableRelease release;
-  const CaptureOutcome outcome = CaptureGlyphs(font);
+  const CaptureOutcome outcome = CaptureGlyphs(font, rule);
   const std::string cell = CellText(outcome.CellWidth, outcome.CellHeight);
   switch (outcome.Status) {
     case CaptureStatus::Captured: break;
@@ -110,12 +111,12 @@ Captured CaptureFont(const TFont& font) {
   return {SnapshotGlyphs(), outcome.Face};
 }
 
-// What cells a file of this size could hold, as a hint after a mismatch.
-std::string FittingCells(std::size_t size) {
+// What cells of the layout a file of this size could hold, as a hint after a mismatch.
+std::string FittingCells(std::size_t size, FontLayout layout) {
   std::string cells;
   for (int width = 8; width <= SurfaceSize; width += 8) {
     for (int height = 1; height <= SurfaceSize; ++height) {
-      if (FontFileSize(width, height) != size) continue;
+      if (FontFileSize(width, height) != size || !LayoutFitsCell(layout, width, height)) continue;
       cells += (cells.empty() ? "" : ", ") + CellText(width, height);
     }
   }
@@ -124,17 +125,19 @@ std::string FittingCells(std::size_t size) {
 
 FontImage ReadImage(const DumpOptions& options) {
   FontImage image;
-  const ReadOutcome outcome = ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image);
+  const ReadOutcome outcome =
+      ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image, options.Layout);
   const std::string file = Quoted(options.ViewFile);
   switch (outcome.Status) {
     case ReadStatus::Read: break;
     case ReadStatus::BadCellSize:
-      UsageError("bad cell " + CellText(options.CellWidth, options.CellHeight));
+      UsageError("bad cell " + CellText(options.CellWidth, options.CellHeight) + " for layout " +
+                 std::string(LayoutSpecOf(options.Layout).Name));
     case ReadStatus::WrongSize: {
       std::string message = file + " holds " + std::to_string(outcome.ActualSize) + " bytes, but a " +
                             CellText(options.CellWidth, options.CellHeight) + " cell needs " +
                             std::to_string(outcome.ExpectedSize) + " (32 x W x C)";
-      const std::string fitting = FittingCells(outcome.ActualSize);
+      const std::string fitting = FittingCells(outcome.ActualSize, options.Layout);
       message += fitting.empty() ? "; no cell up to 72x72 fits" : "; cells that fit: " + fitting;
       UsageError(message);
     }
@@ -157,6 +160,12 @@ struct Rendering {
   std::vector<std::uint8_t> Png;
 };
 
+int WidestAdvance(const FontImage& image) {
+  int widest = 0;
+  for (const GlyphMetrics& metrics : image.Metrics) widest = std::max(widest, metrics.Advance);
+  return widest;
+}
+
 std::string InfoText(const DumpOptions& options, const TFont& font, const ResolvedFace& face,
                      const FontImage& image) {
   std::string style = StyleText(options.Style);
@@ -170,6 +179,9 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Resolv
          "size:       " + std::to_string(font.Size()) + " pt\n" +
          "pixel size: " + std::to_string(face.PixelSize) + "\n" +
          "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n" +
+         "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n" +
+         "baseline:   row " + std::to_string(image.Baseline) + "\n" +
+         "advance:    " + std::to_string(WidestAdvance(image)) + " pixels at the widest\n" +
          "file size:  " + std::to_string(fileSize) + " bytes\n";
 }
 
@@ -197,7 +209,7 @@ int Run(const DumpOptions& options, Console& console) {
 
   Captured captured;
   if (dump)
-    captured = CaptureFont(font);
+    captured = CaptureFont(font, options.TightCell ? CellRule::Tight : CellRule::AtLeastEm);
   else
     captured.Image = ReadImage(options);
   const FontImage& image = captured.Image;
@@ -206,15 +218,20 @@ int Run(const DumpOptions& options, Console& console) {
   // Everything is rendered before anything is written, so a failure leaves no file behind.
   Rendering rendering;
   if (!options.Output.empty()) {
-    const std::vector<std::uint8_t> fontFile = EncodeFontFile(image);
+    const std::vector<std::uint8_t> fontFile = EncodeFontFile(image, options.Layout);
     if (options.Format == OutputFormat::CSource) {
       CSourceHeader header{face.Family + " " + face.StyleName, font.Size(), face.PixelSize,
                            StyleText(options.Style), options.ScriptKey, options.Charset,
-                           image.CellWidth, image.CellHeight};
+                           image.CellWidth, image.CellHeight, options.Layout, image.Baseline,
+                           WidestAdvance(image)};
+      std::vector<int> widths;
+      if (options.Widths) {
+        for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);
+      }
       const std::string name = options.ArrayName.empty()
                                    ? DefaultArrayName(face.Family, options.Style, image.CellWidth, image.CellHeight)
                                    : options.ArrayName;
-      const std::string source = FormatCSource(name, header, fontFile);
+      const std::string source = FormatCSource(name, header, fontFile, widths);
       rendering.FontFile.assign(source.begin(), source.end());
     } else {
       rendering.FontFile = fontFile;

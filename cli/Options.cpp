@@ -18,7 +18,7 @@ namespace {
 enum class OptionId {
   Font, Size, Bold, Italic, Underline, StrikeOut, Script,
   Output, Format, Name, Preview, Scale, Show, Codes, Info,
-  View, Cell, ListFonts, Help, Version,
+  View, Cell, ListFonts, Help, Version, Layout, Widths,
 };
 
 struct CommandOption {
@@ -28,7 +28,7 @@ struct CommandOption {
   OptionId Id;
 };
 
-constexpr std::array<CommandOption, 20> CommandOptions{{
+constexpr std::array<CommandOption, 22> CommandOptions{{
     {"font", 'f', true, OptionId::Font},
     {"size", 's', true, OptionId::Size},
     {"bold", 0, false, OptionId::Bold},
@@ -49,13 +49,15 @@ constexpr std::array<CommandOption, 20> CommandOptions{{
     {"list-fonts", 0, false, OptionId::ListFonts},
     {"help", 'h', false, OptionId::Help},
     {"version", 0, false, OptionId::Version},
+    {"layout", 0, true, OptionId::Layout},
+    {"widths", 0, false, OptionId::Widths},
 }};
 
 // Options that only make sense when a font is captured.
 constexpr std::array CaptureOnly{OptionId::Font,   OptionId::Size,      OptionId::Bold,
                                  OptionId::Italic, OptionId::Underline, OptionId::StrikeOut,
                                  OptionId::Output, OptionId::Format,    OptionId::Name,
-                                 OptionId::Info};
+                                 OptionId::Info,   OptionId::Widths};
 
 // getopt reports a long option by its place in the table counted from above every
 // letter, so a refusal says which option it was and whether it was spelt long or short.
@@ -142,6 +144,17 @@ std::string ScriptKeys() {
     keys += info.Key;
   }
   return keys;
+}
+
+// One line per layout: its name and who takes it.
+std::string LayoutHelp() {
+  std::string text;
+  for (const LayoutSpec& spec : Layouts()) {
+    std::string name(spec.Name);
+    name.resize(11, ' ');
+    text += "                          " + name + std::string(spec.Use) + "\n";
+  }
+  return text;
 }
 
 class Parser {
@@ -241,11 +254,20 @@ private:
         o.ViewFile = value;
         break;
       case OptionId::Cell:
-        if (!ParseCell(value, o.CellWidth, o.CellHeight)) {
+        o.TightCell = value == "tight";
+        if (!o.TightCell && !ParseCell(value, o.CellWidth, o.CellHeight)) {
           Fail("bad cell " + Quoted(value) +
-               " (WxH, W a positive multiple of 8, H positive, for example 16x16)");
+               " (tight, or WxH with W a positive multiple of 8 and H positive, for example 16x16)");
         }
         break;
+      case OptionId::Layout:
+        if (const LayoutSpec* layout = FindLayout(value)) {
+          o.Layout = layout->Id;
+        } else {
+          Fail("unknown layout " + Quoted(value) + " (use one of: " + LayoutNames() + ")");
+        }
+        break;
+      case OptionId::Widths: o.Widths = true; break;
       case OptionId::ListFonts: break;
       case OptionId::Help: Finish(RunMode::Help); break;
       case OptionId::Version: Finish(RunMode::Version); break;
@@ -297,12 +319,20 @@ private:
       return;
     }
     if (Seen(OptionId::Name) && o.Format != OutputFormat::CSource) return Fail("--name needs --format c");
+    if (o.Widths && o.Format != OutputFormat::CSource)
+      return Fail("--widths needs --format c (the binary file holds pixels only)");
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
     if (codesGiven_ && !o.Show && o.Preview.empty()) return Fail("--codes needs --show or --preview");
 
-    if (Seen(OptionId::View) || Seen(OptionId::Cell)) {
-      if (!Seen(OptionId::View)) return Fail("--cell needs --view");
+    if (o.TightCell && Seen(OptionId::View))
+      return Fail("--cell tight chooses the capture's cell and cannot be used with --view; give the file's cell as WxH");
+    if (Seen(OptionId::View) || (Seen(OptionId::Cell) && !o.TightCell)) {
+      if (!Seen(OptionId::View)) return Fail("--cell WxH needs --view (to capture in a narrow cell, use --cell tight)");
       if (!Seen(OptionId::Cell)) return Fail("--view needs --cell WxH");
+      if (!LayoutFitsCell(o.Layout, o.CellWidth, o.CellHeight))
+        return Fail("layout " + std::string(LayoutSpecOf(o.Layout).Name) + " cuts the cell into pages of 8 rows, so " +
+                    std::to_string(o.CellWidth) + "x" + std::to_string(o.CellHeight) +
+                    " does not fit it: the height must be a multiple of 8");
       for (OptionId id : CaptureOnly) {
         if (Seen(id)) return Fail("--view cannot be combined with " + Spelling(OptionFor(id)));
       }
@@ -358,7 +388,7 @@ bool ParseCell(std::string_view text, int& width, int& height) {
 std::string UsageText() {
   std::string text =
       "Usage: tarnby-dump [OPTION]...\n"
-      "  or:  tarnby-dump --view FILE --cell WxH (--show | --preview FILE.png)\n"
+      "  or:  tarnby-dump --view FILE --cell WxH [--layout NAME] (--show | --preview FILE.png)\n"
       "Draw the 256 codes of a font into one-bit glyphs in a common cell and write\n"
       "them as the headerless font file the Tarnby window saves.\n"
       "\n"
@@ -370,21 +400,27 @@ std::string UsageText() {
       "      --bold --italic --underline --strikeout\n"
       "      --script NAME     code page of the 256 codes (default western):\n"
       "                        " + ScriptKeys() + "\n"
+      "      --cell tight      a cell as wide as the widest glyph, however wide the em\n"
       "\n"
       "Output:\n"
       "  -o, --output FILE     the font file; '-' is standard output, which is also\n"
       "                        used when --show, --preview and --info are not given\n"
       "      --format bin|c    headerless binary (default) or C source\n"
       "      --name NAME       the C array's name (default: family and cell)\n"
+      "      --widths          with --format c, also an array of the 256 advance widths\n"
+      "      --layout NAME     the byte order of the font file (default strips):\n" +
+      LayoutHelp() +
       "      --preview FILE    a PNG sheet of the 256 glyphs, 16 by 16\n"
       "      --scale N         preview pixels per glyph pixel, 1 to 16 (default 2)\n"
       "      --show            glyphs as text art: '#' ink, '.' background\n"
       "      --codes RANGE     codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41\n"
-      "      --info            the resolved face file, style, sizes, cell and file size\n"
+      "      --info            the resolved face file, style, sizes, cell, layout,\n"
+      "                        baseline, widest advance and file size\n"
       "\n"
       "Reading back:\n"
       "      --view FILE       read a font file back, then --show or --preview it\n"
       "      --cell WxH        its cell, W a multiple of 8, for example 16x16\n"
+      "      --layout NAME     the layout it was written in (default strips)\n"
       "\n"
       "      --list-fonts      the installed families\n"
       "  -h, --help            this text\n"

@@ -2,6 +2,7 @@
 
 #include "Graphics.h"
 #include "Version.h"
+#include "Layout.h"
 
 #include <bitset>
 #include <span>
@@ -46,6 +47,9 @@ struct DumpOptions {
   std::string Output;  // the font file; "-" is standard output, empty for none
   OutputFormat Format = OutputFormat::Binary;
   std::string ArrayName;  // empty: derived from the face and the cell
+  FontLayout Layout = FontLayout::Strips;  // of the file written, or of the file read back
+  bool TightCell = false;  // --cell tight: as wide as the glyphs, not the em
+  bool Widths = false;     // the C source also gives each code's advance
 
   std::string Preview;  // PNG path, empty for none
   int Scale = DefaultPreviewScale;
@@ -74,6 +78,7 @@ struct ParseOutcome {
 // "65", "0x41-0x5A", "0x30-0x39,0x41": codes 0..255, decimal or 0x hex.
 [[nodiscard]] bool ParseCodes(std::string_view text, CodeSet& codes);
 // "16x16": W a positive multiple of 8, H positive, both at most MaxCellSide.
+// ("tight", the capture's narrow cell, is an option of its own.)
 [[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);
 
 [[nodiscard]] std::string UsageText();

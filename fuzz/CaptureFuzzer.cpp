@@ -1,8 +1,9 @@
 // Arbitrary bytes as a font file, captured at a size, style and charset that
 // three leading bytes choose (the size as an em or, with bit 4 of the style
-// byte, as a cell height). Every run must end in one of the capture's
-// outcomes, with the table as that outcome promises; a captured table must
-// encode to 32 x W x C bytes that read back to the same pixels.
+// byte, as a cell height; bit 5 asks for the tight cell). Every run must end
+// in one of the capture's outcomes, with the table as that outcome promises; a
+// captured table must encode to 32 x W x C bytes that read back to the same
+// pixels, and its metrics must fit the cell and box the stored ink.
 #include "Capture.h"
 #include "CodePage.h"
 #include "FontFile.h"
@@ -61,6 +62,14 @@ void CheckCapturedTable(const CaptureOutcome& outcome) {
   Check(DecodeFontFile(file.data(), file.size(), w, c, image).Status == ReadStatus::Read);
   for (int code = 0; code < GlyphCount; ++code)
     Check(std::memcmp(image.Glyph(code), Glyphs[code].Data, static_cast<std::size_t>(w) * c) == 0);
+
+  // Either rule makes the cell at least as wide as every advance.
+  Check(GlyphsMetrics.Known);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const GlyphMetrics& metrics = GlyphsMetrics.Codes[code];
+    Check(metrics.Advance <= w);
+    Check(metrics.Ink == InkBoxOf(Glyphs[code].Data, w, c));
+  }
 }
 
 }  // namespace
@@ -77,8 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const CharsetInfo> charsets = KnownCharsets();
   font.Charset = charsets[data[2] % charsets.size()].Charset;
 
+  const CellRule rule = (data[1] & 0x20) != 0 ? CellRule::Tight : CellRule::AtLeastEm;
+
   FillMarkerTable();
-  const CaptureOutcome outcome = CaptureGlyphs(font, std::span(data + 3, size - 3));
+  const CaptureOutcome outcome = CaptureGlyphs(font, std::span(data + 3, size - 3), rule);
   switch (outcome.Status) {
     case CaptureStatus::Captured:
       Check(outcome.FailedCode == -1);

@@ -1,9 +1,12 @@
 // Arbitrary bytes as a saved font file with an arbitrary cell size, through the
-// code behind tarnby-dump --view: the read-back must refuse it with a defined
-// status or decode it so that encoding the image again gives the same bytes,
-// reading the bytes from a file must agree with decoding them from memory, and
-// a decoded image must show as text art and a preview.
+// code behind tarnby-dump --view, in any layout: the read-back must refuse
+// it with a defined status or decode it so that encoding the image again in
+// that layout gives the same bytes. The same bytes read in a second layout
+// must hold the first one's pixels where the two layouts' offset formulas put
+// them. Reading from a file must agree with decoding from memory, and a
+// decoded image must show as text art and a preview.
 #include "FontFile.h"
+#include "Layout.h"
 #include "Preview.h"
 #include "TextArt.h"
 
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -24,7 +28,8 @@ void Check(bool condition) {
 }
 
 // The same bytes read back through a file, as the command line reads them.
-ReadOutcome ReadThroughFile(const std::uint8_t* data, std::size_t size, int width, int height, FontImage& image) {
+ReadOutcome ReadThroughFile(const std::uint8_t* data, std::size_t size, int width, int height, FontLayout layout,
+                            FontImage& image) {
   const int fd = memfd_create("tarnby-readback", MFD_CLOEXEC);
   Check(fd >= 0);
   std::size_t written = 0;
@@ -33,7 +38,7 @@ ReadOutcome ReadThroughFile(const std::uint8_t* data, std::size_t size, int widt
     Check(n > 0);
     written += static_cast<std::size_t>(n);
   }
-  const ReadOutcome outcome = ReadFontFile("/proc/self/fd/" + std::to_string(fd), width, height, image);
+  const ReadOutcome outcome = ReadFontFile("/proc/self/fd/" + std::to_string(fd), width, height, image, layout);
   Check(close(fd) == 0);
   return outcome;
 }
@@ -56,47 +61,88 @@ void CheckShown(const FontImage& image) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 4) return 0;
-  // Two little-endian 16-bit cell sides, signed, so negative and odd sizes are tried too.
-  std::int16_t width = 0, height = 0;
-  std::memcpy(&width, data, 2);
-  std::memcpy(&height, data + 2, 2);
-  data += 4;
-  size -= 4;
-
-  FontImage image;
-  const ReadOutcome outcome = DecodeFontFile(data, size, width, height, image);
+// Decodes the bytes in one layout and checks the outcome; true when they decoded.
+bool DecodeChecked(const std::uint8_t* data, std::size_t size, int width, int height, FontLayout layout,
+                   FontImage& image, ReadOutcome& outcome) {
+  outcome = DecodeFontFile(data, size, width, height, image, layout);
   switch (outcome.Status) {
     case ReadStatus::Read: {
-      Check(width > 0 && width % 8 == 0 && height > 0);
+      Check(LayoutFitsCell(layout, width, height));
       Check(size == 32u * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
       Check(image.Pixels.size() == 256u * width * height);
       for (std::uint8_t pixel : image.Pixels) Check(pixel <= 1);
-      const std::vector<std::uint8_t> again = EncodeFontFile(image);
+      const std::vector<std::uint8_t> again = EncodeFontFile(image, layout);
       Check(again.size() == size && (size == 0 || std::memcmp(again.data(), data, size) == 0));
-      CheckShown(image);
-      break;
+      return true;
     }
     case ReadStatus::BadCellSize:
-      Check(width <= 0 || width % 8 != 0 || height <= 0 || outcome.ExpectedSize == 0);
-      break;
+      Check(!LayoutFitsCell(layout, width, height) || outcome.ExpectedSize == 0);
+      return false;
     case ReadStatus::WrongSize:
       Check(outcome.ActualSize == size && outcome.ExpectedSize != size);
-      break;
+      return false;
     case ReadStatus::CouldNotOpen:
     case ReadStatus::CouldNotRead:
-      std::abort();  // nothing is opened or read when decoding memory
+      break;
   }
+  std::abort();  // nothing is opened or read when decoding memory
+}
+
+// Pixel (c, x, y) of the bytes read as `second` is the bit that `first` puts
+// pixel PixelOfPlace(first, PlaceOfPixel(second, c, x, y)) in. Records are
+// the same size in every layout, so a pixel keeps its code, and one record's
+// map serves them all.
+void CheckConversion(const FontImage& first, FontLayout firstLayout, const FontImage& second,
+                     FontLayout secondLayout) {
+  const int w = first.CellWidth, c = first.CellHeight;
+  std::vector<std::size_t> from(first.GlyphBytes());
+  for (int y = 0; y < c; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const PixelPlace place = PixelOfPlace(firstLayout, w, c, PlaceOfPixel(secondLayout, w, c, 0, x, y));
+      Check(place.Code == 0);
+      from[static_cast<std::size_t>(y * w + x)] = static_cast<std::size_t>(place.Y * w + place.X);
+    }
+  }
+  const PixelPlace last = PixelOfPlace(firstLayout, w, c, PlaceOfPixel(secondLayout, w, c, 255, w - 1, c - 1));
+  Check(last.Code == 255 && static_cast<std::size_t>(last.Y * w + last.X) == from.back());
+  for (int code = 0; code < GlyphCount; ++code) {
+    const std::uint8_t* in = first.Glyph(code);
+    const std::uint8_t* out = second.Glyph(code);
+    for (std::size_t i = 0; i < from.size(); ++i) Check(out[i] == in[from[i]]);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return 0;
+  // Two little-endian 16-bit cell sides, signed, so negative and odd sizes are
+  // tried too, then a byte naming the layout shown and the one compared with it.
+  std::int16_t width = 0, height = 0;
+  std::memcpy(&width, data, 2);
+  std::memcpy(&height, data + 2, 2);
+  const std::span<const LayoutSpec> layouts = Layouts();
+  const std::size_t shownIndex = (data[4] & 0x0F) % layouts.size();
+  const std::size_t otherIndex = (data[4] >> 4) % layouts.size();
+  const FontLayout shownLayout = layouts[shownIndex].Id;
+  data += 5;
+  size -= 5;
+
+  // Each input tries two layouts; the selector byte is mutated like the rest.
+  FontImage shown, other;
+  ReadOutcome outcome, otherOutcome;
+  const bool decoded = DecodeChecked(data, size, width, height, shownLayout, shown, outcome);
+  if (decoded) CheckShown(shown);
+  if (otherIndex != shownIndex &&
+      DecodeChecked(data, size, width, height, layouts[otherIndex].Id, other, otherOutcome) && decoded)
+    CheckConversion(shown, shownLayout, other, layouts[otherIndex].Id);
 
   FontImage fromFile;
-  const ReadOutcome read = ReadThroughFile(data, size, width, height, fromFile);
+  const ReadOutcome read = ReadThroughFile(data, size, width, height, shownLayout, fromFile);
   Check(read.Status == outcome.Status && read.ExpectedSize == outcome.ExpectedSize);
   if (read.Status != ReadStatus::BadCellSize) Check(read.ActualSize == outcome.ActualSize);
   if (read.Status == ReadStatus::Read)
-    Check(fromFile.CellWidth == image.CellWidth && fromFile.CellHeight == image.CellHeight &&
-          fromFile.Pixels == image.Pixels);
+    Check(fromFile.CellWidth == shown.CellWidth && fromFile.CellHeight == shown.CellHeight &&
+          fromFile.Pixels == shown.Pixels);
   return 0;
 }

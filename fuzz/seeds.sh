@@ -4,7 +4,8 @@
 #   OUT/capture   each font cut down to a few characters (cheap to mutate and to
 #                 draw), behind the three bytes that choose size, style, charset;
 #   OUT/readback  files tarnby-dump saved and the layout golden file, behind
-#                 their cell's width and height.
+#                 their cell's width and height and a byte naming the layout
+#                 they are read in (low half) and the one compared (high half).
 # Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
 set -euo pipefail
 dump=$1
@@ -29,9 +30,9 @@ fonts=(
   /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 )
 # size byte (6 + n % 43 points), style bits (bold, italic, underline, strike-out,
-# size as cell height), charset index (Western, Central European, Cyrillic, ...),
-# in octal for printf.
-headers=('\002\000\000' '\036\003\002' '\012\034\013')
+# size as cell height, tight cell), charset index (Western, Central European,
+# Cyrillic, ...), in octal for printf.
+headers=('\002\000\000' '\036\043\002' '\012\034\013')
 
 made=0
 for font in "${fonts[@]}"; do
@@ -52,23 +53,28 @@ for font in "${fonts[@]}"; do
 done
 [ "$made" -gt 0 ] || { echo "seeds: no font could be cut down" >&2; exit 1; }
 
-# Saved files with the cell they were saved with, as int16 little-endian.
+# Saved files with the cell they were saved with, as int16 little-endian, and
+# the layouts by their place in the list: 0 strips, 1 rows, 2 rows-lsb,
+# 3 pages, 4 pages-msb, 5 columns.
 cell_header() {
-  local w=$1 h=$2
+  local w=$1 h=$2 read=${3:-0} compared=${4:-0}
   printf "\\$(printf %03o $((w & 255)))\\$(printf %03o $((w >> 8)))\\$(printf %03o $((h & 255)))\\$(printf %03o $((h >> 8)))"
+  printf "\\$(printf %03o $((read | compared << 4)))"
 }
 # Small cells keep the preview of each decoded file cheap.
-for choice in "DejaVuSans.ttf 8" "DejaVuSans.ttf 6 --bold --italic --underline" "terminus-normal.otb 9"; do
+for choice in "DejaVuSans.ttf 8 0 0" "DejaVuSans.ttf 6 3 5 --bold --italic --underline" \
+    "terminus-normal.otb 9 1 4 --cell tight"; do
   set -- $choice
   file=$(ls /usr/share/fonts/*/*/"$1" 2>/dev/null | head -n 1)
   [ -n "$file" ] || continue
-  size=$2
-  shift 2
+  size=$2 read=$3 compared=$4
+  shift 4
+  layout=$(echo strips rows rows-lsb pages pages-msb columns | cut -d' ' -f$((read + 1)))
   cell=$("$dump" --font "$file" -s "$size" "$@" --info | awk '/^cell:/ {print $2}')
   [[ "$cell" =~ ^([0-9]+)x([0-9]+)$ ]] || continue
-  seed="$out/readback/$(basename "${file%.*}")-$size-$cell"
-  "$dump" --font "$file" -s "$size" "$@" -o "$work/saved.bin"
-  { cell_header "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"; cat "$work/saved.bin"; } > "$seed"
+  seed="$out/readback/$(basename "${file%.*}")-$size-$cell-$layout"
+  "$dump" --font "$file" -s "$size" "$@" --layout "$layout" -o "$work/saved.bin"
+  { cell_header "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "$read" "$compared"; cat "$work/saved.bin"; } > "$seed"
 done
-{ cell_header 16 8; cat "$(dirname "$0")/../tests/data/layout-16x8.bin"; } > "$out/readback/layout-16x8"
+{ cell_header 16 8 0 1; cat "$(dirname "$0")/../tests/data/layout-16x8.bin"; } > "$out/readback/layout-16x8"
 echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back in $out"

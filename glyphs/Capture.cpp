@@ -35,16 +35,19 @@ using GlyphMemory = std::unique_ptr<std::uint8_t, GlyphMemoryDeleter>;
 
 // The measuring pass: the cell of `font` on `canvas`, and each code's
 // advance. Status is Captured when the cell fits the surface.
-CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, std::array<int, GlyphCount>& advances, int& baseline) {
+CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, CellRule rule, std::array<int, GlyphCount>& advances,
+                           int& baseline) {
   CaptureOutcome outcome;
   char sample[1];
-  long long w = std::llabs(static_cast<long long>(font.Height));
-  long long c = w;
+  const long long em = std::llabs(static_cast<long long>(font.Height));
+  long long w = rule == CellRule::Tight ? 1 : em;  // a tight cell is still one byte wide
+  long long c = em;
   try {
     for (int code = 0; code < GlyphCount; ++code) {
       const TSize extent = canvas.TextExtent(SampleText(code, sample));
       advances[code] = extent.cx;
       w = std::max<long long>(w, extent.cx);
+      if (rule == CellRule::Tight) w = std::max<long long>(w, canvas.InkExtent(SampleText(code, sample)));
       c = std::max<long long>(c, extent.cy);
     }
     baseline = canvas.Baseline();
@@ -63,7 +66,7 @@ CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, std::array<int, G
   return outcome;
 }
 
-CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
+CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule) {
   TBitmap surface;
   surface.SetWidth(SurfaceSize);
   surface.SetHeight(SurfaceSize);
@@ -78,7 +81,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
   // be captured leaves the previous glyphs in place.
   std::array<int, GlyphCount> advances{};
   int baseline = 0;
-  CaptureOutcome outcome = MeasureCell(font, canvas, advances, baseline);
+  CaptureOutcome outcome = MeasureCell(font, canvas, rule, advances, baseline);
   if (outcome.Status != CaptureStatus::Captured) return outcome;
   const int cellWidth = outcome.CellWidth;
   const int cellHeight = outcome.CellHeight;
@@ -144,7 +147,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face) {
 
 }  // namespace
 
-CaptureOutcome CaptureGlyphs(const TFont& font) { return Capture(font, nullptr); }
+CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule) { return Capture(font, nullptr, rule); }
 
 CaptureOutcome MeasureCaptureCell(const TFont& font) {
   TBitmap surface;
@@ -153,10 +156,10 @@ CaptureOutcome MeasureCaptureCell(const TFont& font) {
   surface.Canvas().Font = font;
   std::array<int, GlyphCount> advances{};
   int baseline = 0;
-  return MeasureCell(font, surface.Canvas(), advances, baseline);
+  return MeasureCell(font, surface.Canvas(), CellRule::AtLeastEm, advances, baseline);
 }
 
-CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile) {
+CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile, CellRule rule) {
   std::shared_ptr<FontFace> face;
   try {
     face = FontFace::FromBytes(faceFile);
@@ -166,5 +169,5 @@ CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> fa
     outcome.Detail = error.what();
     return outcome;
   }
-  return Capture(font, std::move(face));
+  return Capture(font, std::move(face), rule);
 }

@@ -36,7 +36,13 @@ struct CaptureOutcome {
   ResolvedFace Face;    // the face drawn, once the face has loaded
 };
 
-[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font);
+// How wide the cell is. The window's rule: the widest advance, but never
+// narrower than the em. Tight: the widest advance or ink extent, whichever is
+// larger, so a narrow console face keeps its narrow cell. Both round up to 8;
+// the height is the same in both.
+enum class CellRule { AtLeastEm, Tight };
+
+[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule = CellRule::AtLeastEm);
 
 // The capture's measuring pass alone, which leaves Glyphs untouched: the cell
 // W x C and the face; Status is Captured when a capture of `font` would fit
@@ -47,4 +53,5 @@ struct CaptureOutcome {
 // The same capture drawn in the face that a font file's bytes hold, as it is,
 // without fontconfig: Font.Name is not looked up, and nothing of the face is
 // kept once the capture returns. Bytes FreeType cannot open give FontUnavailable.
-[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile);
+[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile,
+                                           CellRule rule = CellRule::AtLeastEm);

@@ -12,8 +12,8 @@
 
 namespace {
 
-[[nodiscard]] bool ValidCell(int cellWidth, int cellHeight) {
-  if (cellWidth <= 0 || cellWidth % 8 != 0 || cellHeight <= 0) return false;
+[[nodiscard]] bool ValidCell(int cellWidth, int cellHeight, FontLayout layout) {
+  if (!LayoutFitsCell(layout, cellWidth, cellHeight)) return false;
   // The decoded image holds 256 x W x C bytes, the file an eighth of that.
   const auto cell = static_cast<std::uint64_t>(cellWidth) * static_cast<std::uint64_t>(cellHeight);
   return cell <= std::numeric_limits<std::size_t>::max() / GlyphCount;
@@ -21,23 +21,8 @@ namespace {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeFontFile(const FontImage& image) {
-  const std::size_t width = static_cast<std::size_t>(image.CellWidth);
-  const std::size_t height = static_cast<std::size_t>(image.CellHeight);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(image.Codes) * FontRecordSize(image.CellWidth, image.CellHeight));
-  for (int code = 0; code < image.Codes; ++code) {
-    const std::uint8_t* glyph = image.Glyph(code);
-    for (std::size_t strip = 0; strip < width / 8; ++strip) {
-      for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t* pixels = glyph + row * width + strip * 8;
-        std::uint8_t byte = 0;
-        for (int i = 0; i < 8; ++i) byte = static_cast<std::uint8_t>((byte << 1) | (pixels[i] != 0 ? 1 : 0));
-        bytes.push_back(byte);
-      }
-    }
-  }
-  return bytes;
+std::vector<std::uint8_t> EncodeFontFile(const FontImage& image, FontLayout layout) {
+  return EncodeLayout(image, layout);
 }
 
 SaveStatus WriteFontFile(const std::string& path, const FontImage& image) {
@@ -45,10 +30,10 @@ SaveStatus WriteFontFile(const std::string& path, const FontImage& image) {
 }
 
 ReadOutcome DecodeFontFile(const std::uint8_t* data, std::size_t size, int cellWidth, int cellHeight,
-                           FontImage& image) {
+                           FontImage& image, FontLayout layout) {
   ReadOutcome outcome;
   outcome.ActualSize = size;
-  if (!ValidCell(cellWidth, cellHeight)) {
+  if (!ValidCell(cellWidth, cellHeight, layout)) {
     outcome.Status = ReadStatus::BadCellSize;
     return outcome;
   }
@@ -58,30 +43,22 @@ ReadOutcome DecodeFontFile(const std::uint8_t* data, std::size_t size, int cellW
     return outcome;
   }
 
-  const std::size_t width = static_cast<std::size_t>(cellWidth);
-  const std::size_t height = static_cast<std::size_t>(cellHeight);
-  std::vector<std::uint8_t> pixels(GlyphCount * width * height);
-  const std::uint8_t* in = data;
-  for (std::size_t code = 0; code < GlyphCount; ++code) {
-    std::uint8_t* glyph = pixels.data() + code * width * height;
-    for (std::size_t strip = 0; strip < width / 8; ++strip) {
-      for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t byte = *in++;
-        std::uint8_t* out = glyph + row * width + strip * 8;
-        for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>((byte >> (7 - i)) & 1);
-      }
-    }
-  }
+  std::vector<std::uint8_t> pixels(GlyphCount * static_cast<std::size_t>(cellWidth) *
+                                   static_cast<std::size_t>(cellHeight));
+  DecodeLayout(data, GlyphCount, cellWidth, cellHeight, layout, pixels.data());
   image.CellWidth = cellWidth;
   image.CellHeight = cellHeight;
   image.Codes = GlyphCount;
   image.Pixels = std::move(pixels);
+  image.Baseline = 0;  // a file holds pixels only
+  image.Metrics.clear();
   return outcome;
 }
 
-ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight, FontImage& image) {
+ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight, FontImage& image,
+                         FontLayout layout) {
   ReadOutcome outcome;
-  if (!ValidCell(cellWidth, cellHeight)) {
+  if (!ValidCell(cellWidth, cellHeight, layout)) {
     outcome.Status = ReadStatus::BadCellSize;
     return outcome;
   }
@@ -128,5 +105,5 @@ ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight,
     outcome.ActualSize = bytes.size();
     return outcome;
   }
-  return DecodeFontFile(bytes.data(), bytes.size(), cellWidth, cellHeight, image);
+  return DecodeFontFile(bytes.data(), bytes.size(), cellWidth, cellHeight, image, layout);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FontImage.h"
+#include "Layout.h"
 #include "SafeFile.h"
 
 #include <cstddef>
@@ -8,11 +9,12 @@
 #include <string>
 #include <vector>
 
-// The headerless font file: records for codes 0..255, each cut into vertical
+// The headerless font file: records for codes 0..255 in one of the layouts
+// of Layout.h. The window's files are strips: each record cut into vertical
 // strips 8 pixels wide, one byte per row of a strip, bit 7 the leftmost pixel.
 // The byte for code c, strip j, row k is at c * (W/8) * C + j * C + k.
 
-// One record, (W/8) x C bytes.
+// One record, (W/8) x C bytes, in every layout.
 [[nodiscard]] constexpr std::size_t FontRecordSize(int cellWidth, int cellHeight) {
   return static_cast<std::size_t>(cellWidth / 8) * static_cast<std::size_t>(cellHeight);
 }
@@ -22,14 +24,16 @@
 }
 
 // The file's bytes: one record for each code the image holds.
-[[nodiscard]] std::vector<std::uint8_t> EncodeFontFile(const FontImage& image);
+[[nodiscard]] std::vector<std::uint8_t> EncodeFontFile(const FontImage& image,
+                                                      FontLayout layout = FontLayout::Strips);
 
 // Writes the image's file to `path` through the safe writer.
 [[nodiscard]] SaveStatus WriteFontFile(const std::string& path, const FontImage& image);
 
 enum class ReadStatus {
   Read,
-  BadCellSize,   // W not a positive multiple of 8, or C not positive
+  BadCellSize,   // W not a positive multiple of 8, C not positive, or (in a
+                 // page layout) C not a multiple of 8
   WrongSize,     // the data is not 32 x W x C bytes
   CouldNotOpen,
   CouldNotRead,
@@ -44,6 +48,7 @@ struct ReadOutcome {
 // A whole file of 256 records back into an image, with a cell size the caller
 // knows from elsewhere.
 [[nodiscard]] ReadOutcome DecodeFontFile(const std::uint8_t* data, std::size_t size, int cellWidth,
-                                         int cellHeight, FontImage& image);
+                                         int cellHeight, FontImage& image,
+                                         FontLayout layout = FontLayout::Strips);
 [[nodiscard]] ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight,
-                                       FontImage& image);
+                                       FontImage& image, FontLayout layout = FontLayout::Strips);

@@ -70,6 +70,26 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.Output, "x");
                        EXPECT_EQ(o.Format, OutputFormat::CSource);
                      }},
+        AcceptedCase{"LayoutTightCellAndWidths",
+                     {"--layout", "pages", "--cell", "tight", "--format", "c", "--widths", "-o", "f.c"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Mode, RunMode::Dump);
+                       EXPECT_EQ(o.Layout, FontLayout::Pages);
+                       EXPECT_TRUE(o.TightCell);
+                       EXPECT_TRUE(o.Widths);
+                     }},
+        AcceptedCase{"StripsAndTheWindowsCellByDefault", {"-o", "f.bin"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Layout, FontLayout::Strips);
+                       EXPECT_FALSE(o.TightCell);
+                       EXPECT_FALSE(o.Widths);
+                     }},
+        AcceptedCase{"ViewReadsInTheLayoutGiven", {"--view", "f", "--cell", "8x12", "--layout", "rows-lsb", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Mode, RunMode::View);
+                       EXPECT_EQ(o.Layout, FontLayout::RowsLsb);
+                       EXPECT_EQ(o.CellHeight, 12);
+                     }},
         AcceptedCase{"SmallestSize", {"-s", "6"}, [](const DumpOptions& o) { EXPECT_EQ(o.PointSize, 6); }},
         AcceptedCase{"EffectsAddUp", {"--bold", "--italic", "--underline", "--strikeout"},
                      [](const DumpOptions& o) {
@@ -174,11 +194,24 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"InfoAndFontFileOnStandardOutput", {"--info", "-o", "-"},
                      "--info and the font file cannot both go to standard output"},
         RejectedCase{"CellWidthNotAMultipleOfEight", {"--view", "f", "--cell", "15x16", "--show"},
-                     "bad cell '15x16' (WxH, W a positive multiple of 8, H positive, for example 16x16)"},
+                     "bad cell '15x16' (tight, or WxH with W a positive multiple of 8 and H positive, for example 16x16)"},
         RejectedCase{"CellWithoutHeight", {"--view", "f", "--cell", "16", "--show"},
-                     "bad cell '16' (WxH, W a positive multiple of 8, H positive, for example 16x16)"},
+                     "bad cell '16' (tight, or WxH with W a positive multiple of 8 and H positive, for example 16x16)"},
         RejectedCase{"ViewWithoutCell", {"--view", "f", "--show"}, "--view needs --cell WxH"},
-        RejectedCase{"CellWithoutView", {"--cell", "8x16"}, "--cell needs --view"},
+        RejectedCase{"CellWithoutView", {"--cell", "8x16"},
+                     "--cell WxH needs --view (to capture in a narrow cell, use --cell tight)"},
+        RejectedCase{"UnknownLayout", {"--layout", "vertical"},
+                     "unknown layout 'vertical' (use one of: strips, rows, rows-lsb, pages, pages-msb, columns)"},
+        RejectedCase{"LayoutNamesAreWhole", {"--layout", "page"},
+                     "unknown layout 'page' (use one of: strips, rows, rows-lsb, pages, pages-msb, columns)"},
+        RejectedCase{"TightCellWithView", {"--view", "f", "--cell", "tight", "--show"},
+                     "--cell tight chooses the capture's cell and cannot be used with --view; give the file's "
+                     "cell as WxH"},
+        RejectedCase{"WidthsWithoutCFormat", {"--widths", "-o", "f.bin"},
+                     "--widths needs --format c (the binary file holds pixels only)"},
+        RejectedCase{"PagesOfAHeightNotInPages", {"--view", "f", "--cell", "8x12", "--layout", "columns", "--show"},
+                     "layout columns cuts the cell into pages of 8 rows, so 8x12 does not fit it: the height "
+                     "must be a multiple of 8"},
         RejectedCase{"ViewWithoutShowOrPreview", {"--view", "f", "--cell", "8x16"},
                      "--view needs --show or --preview"},
         RejectedCase{"ViewWithAFontChoice", {"--view", "f", "--cell", "8x16", "--show", "--bold"},

@@ -265,6 +265,142 @@ TEST_F(CaptureTest, EachGlyphEqualsItsDrawingOnAFreshSurface) {
   }
 }
 
+// What a fresh canvas measures and draws for one code, as the capture's
+// metrics must state it.
+struct Drawing {
+  int Advance = 0;
+  int InkExtent = 0;
+  int Baseline = 0;
+  InkBox InkInCell;
+};
+
+Drawing DrawAlone(const TFont& font, int code, int width, int height) {
+  TBitmap surface;
+  surface.SetWidth(SurfaceSize);
+  surface.SetHeight(SurfaceSize);
+  surface.SetPixelFormat(TPixelFormat::pf16bit);
+  const char sample = static_cast<char>(code < 32 ? 32 : code);
+  const std::string_view text(&sample, 1);
+  TCanvas& canvas = surface.Canvas();
+  canvas.Font = font;
+  Drawing drawing{canvas.TextExtent(text).cx, canvas.InkExtent(text), canvas.Baseline(), {}};
+  const InkPicture ink = Drawn(font, std::string(text));
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (ink.At(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right >= 0) drawing.InkInCell = {left, top, right - left + 1, bottom - top + 1};
+  return drawing;
+}
+
+class CapturedMetrics : public CaptureTest, public testing::WithParamInterface<TFont> {};
+
+TEST_P(CapturedMetrics, AreWhatTheCanvasMeasuresAndBoxTheInkExactly) {
+  const TFont font = GetParam();
+  const CaptureOutcome outcome = CaptureGlyphs(font);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const FontImage image = SnapshotGlyphs();
+  ASSERT_EQ(image.Metrics.size(), static_cast<std::size_t>(GlyphCount));
+  int inked = 0;
+  for (int code = 0; code < GlyphCount; ++code) {
+    const Drawing drawing = DrawAlone(font, code, outcome.CellWidth, outcome.CellHeight);
+    const GlyphMetrics& metrics = image.Metrics[static_cast<std::size_t>(code)];
+    ASSERT_EQ(metrics.Advance, drawing.Advance) << "code " << code;
+    ASSERT_EQ(metrics.Ink, drawing.InkInCell) << "code " << code;
+    ASSERT_EQ(image.Baseline, drawing.Baseline);
+    // Every stored ink pixel lies in the box, and each side of the box touches ink.
+    const InkBox& box = metrics.Ink;
+    const std::uint8_t* glyph = image.Glyph(code);
+    bool touches[4] = {};
+    for (int y = 0; y < image.CellHeight; ++y)
+      for (int x = 0; x < image.CellWidth; ++x) {
+        if (glyph[y * image.CellWidth + x] == 0) continue;
+        ASSERT_TRUE(x >= box.Left && x < box.Left + box.Width && y >= box.Top && y < box.Top + box.Height)
+            << "code " << code << " ink at " << x << "," << y;
+        touches[0] |= x == box.Left, touches[1] |= x == box.Left + box.Width - 1;
+        touches[2] |= y == box.Top, touches[3] |= y == box.Top + box.Height - 1;
+      }
+    if (box.Empty()) continue;
+    ++inked;
+    EXPECT_TRUE(touches[0] && touches[1] && touches[2] && touches[3]) << "code " << code;
+  }
+  EXPECT_GT(inked, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, CapturedMetrics,
+                         testing::Values(MakeFontInPoints("DejaVu Sans", 12), MakeFontInPoints("DejaVu Serif", 18, {fsItalic}),
+                                         MakeFontInPoints("Liberation Mono", 10, {fsBold})),
+                         [](const testing::TestParamInfo<TFont>& info) {
+                           std::string name;
+                           for (char c : info.param.Name) if (c != ' ') name += c;
+                           return name + std::to_string(info.param.Size()) +
+                                  (info.param.Style.Contains(fsItalic) ? "Italic" : "") +
+                                  (info.param.Style.Contains(fsBold) ? "Bold" : "");
+                         });
+
+TEST_F(CaptureTest, ClearingTheTableForgetsItsMetrics) {
+  ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
+  EXPECT_TRUE(GlyphsMetrics.Known);
+  EXPECT_GT(GlyphsMetrics.Codes['A'].Advance, 0);
+  ClearGlyphs();
+  EXPECT_FALSE(GlyphsMetrics.Known);
+  EXPECT_EQ(GlyphsMetrics.Codes['A'], GlyphMetrics{});
+  EXPECT_TRUE(SnapshotGlyphs().Metrics.empty());
+}
+
+// The tight cell is as wide as the widest advance or ink, rounded up to 8,
+// whatever the em, and cuts no ink off on the right.
+class TightCell : public CaptureTest, public testing::WithParamInterface<TFont> {};
+
+TEST_P(TightCell, HoldsTheWidestAdvanceOrInkAndNoMore) {
+  const TFont font = GetParam();
+  int widest = 1;
+  for (int code = 0; code < GlyphCount; ++code) {
+    const Drawing drawing = DrawAlone(font, code, 1, 1);
+    widest = std::max({widest, drawing.Advance, drawing.InkExtent});
+  }
+  const CaptureOutcome window = CaptureGlyphs(font);
+  ASSERT_EQ(window.Status, CaptureStatus::Captured);
+  const CaptureOutcome tight = CaptureGlyphs(font, CellRule::Tight);
+  ASSERT_EQ(tight.Status, CaptureStatus::Captured);
+  EXPECT_EQ(tight.CellWidth, RoundUp8(widest));
+  EXPECT_EQ(tight.CellHeight, window.CellHeight) << "the height follows the same rule";
+  EXPECT_LE(tight.CellWidth, window.CellWidth);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const char sample = static_cast<char>(code < 32 ? 32 : code);
+    const InkPicture drawn = Drawn(font, std::string(1, sample));
+    const TGlyphEntry& entry = Glyphs[code];
+    ASSERT_EQ(entry.Width, tight.CellWidth);
+    for (int y = 0; y < tight.CellHeight; ++y)
+      for (int x = 0; x < SurfaceSize; ++x) {
+        const bool stored = x < entry.Width && entry.Data[y * entry.Width + x] != 0;
+        ASSERT_EQ(stored, drawn.At(x, y)) << "code " << code << " pixel " << x << "," << y;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, TightCell,
+                         testing::Values(MakeFontInPoints("DejaVu Sans Mono", 12), MakeFontInPoints("DejaVu Serif", 18, {fsItalic}),
+                                         MakeFontInPoints("Liberation Sans", 9, {fsUnderline})),
+                         [](const testing::TestParamInfo<TFont>& info) {
+                           std::string name;
+                           for (char c : info.param.Name) if (c != ' ') name += c;
+                           return name + std::to_string(info.param.Size());
+                         });
+
+TEST_F(CaptureTest, ItalicInkPastTheAdvanceWidensTheTightCell) {
+  const TFont font = MakeFontInPoints("DejaVu Serif", 18, {fsItalic});
+  bool overhangs = false;
+  for (int code = 32; code < GlyphCount; ++code) {
+    const Drawing drawing = DrawAlone(font, code, 1, 1);
+    overhangs |= drawing.InkExtent > drawing.Advance;
+  }
+  EXPECT_TRUE(overhangs) << "no glyph reaches past its advance, so the ink extent is not tried";
+}
+
 // Ink is the exact value 0x0000: a red font draws, but stores nothing.
 TEST_F(CaptureTest, ColourOtherThanBlackGivesNoInk) {
   TFont font;
@@ -352,6 +488,36 @@ TEST_P(BitmapStrike, CapturedGlyphsEqualTheStrike) {
     ASSERT_EQ(captured, StrikeGlyph(code, width, height)) << "code " << code;
   }
   EXPECT_GT(InkCount(Glyphs['A']), 0);
+}
+
+// The tight cell keeps a console face at its own width: the 16-pixel strike
+// is 8 x 16, and its glyphs are the strike's, as in the window's cell.
+TEST_P(BitmapStrike, TightCellIsTheStrikesOwnWidthAndHoldsTheStrike) {
+  TFont font;
+  font.Name = "Terminus";
+  font.Height = -GetParam();
+  int widest = 0;
+  for (int code = 0; code < GlyphCount; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code < 32 ? 32 : code);
+    ASSERT_EQ(FT_Load_Char(face_, ByteToUnicode(DEFAULT_CHARSET, byte), FT_LOAD_TARGET_MONO), 0);
+    widest = std::max(widest, static_cast<int>(face_->glyph->advance.x >> 6));
+  }
+  const CaptureOutcome outcome = CaptureGlyphs(font, CellRule::Tight);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  EXPECT_EQ(outcome.CellWidth, RoundUp8(widest));
+  EXPECT_EQ(outcome.CellHeight, RoundUp8(GetParam()));
+  if (GetParam() == 16) {
+    EXPECT_EQ(outcome.CellWidth, 8);
+    EXPECT_EQ(outcome.CellHeight, 16);
+  }
+  for (int code = 0; code < GlyphCount; ++code) {
+    const TGlyphEntry& entry = Glyphs[code];
+    ASSERT_NE(entry.Data, nullptr);
+    ASSERT_EQ(Bytes(entry.Data, entry.Data + entry.Width * entry.Height),
+              StrikeGlyph(code, outcome.CellWidth, outcome.CellHeight))
+        << "code " << code;
+  }
+  EXPECT_EQ(SnapshotGlyphs().Baseline, static_cast<int>(face_->size->metrics.ascender >> 6));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminus, BitmapStrike, testing::Values(12, 14, 16, 18, 20, 22, 24, 28, 32),

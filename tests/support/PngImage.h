@@ -35,3 +35,15 @@ struct PngImage {
   out.Rgb = std::move(pixels);
   return {};
 }
+
+// Writes 8-bit RGBA pixels as a PNG file through libpng; empty message on success.
+[[nodiscard]] inline std::string WritePngFile(const std::string& path, int width, int height,
+                                              const std::vector<std::uint8_t>& rgba) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) == 0) return image.message;
+  return {};
+}

@@ -90,6 +90,19 @@ void TCanvas::TextOut(int x, int y, std::string_view bytes) {
 
 TSize TCanvas::TextExtent(std::string_view bytes) { return Extent(Renderer(), bytes); }
 
+int TCanvas::InkExtent(std::string_view bytes) {
+  FontRenderer& renderer = Renderer();
+  long long right = 0, pen = 0;
+  for (const char c : bytes) {
+    const RenderedGlyph& glyph = renderer.Glyph(static_cast<std::uint8_t>(c));
+    for (const InkRun& run : glyph.Runs) right = std::max(right, pen + glyph.Left + run.End);
+    pen += glyph.Advance;
+  }
+  // The strokes run under the whole advance.
+  if (Font.Style.Contains(fsUnderline) || Font.Style.Contains(fsStrikeOut)) right = std::max(right, pen);
+  return static_cast<int>(std::clamp<long long>(right, 0, INT_MAX));
+}
+
 int TCanvas::Baseline() { return Renderer().Ascent(); }
 
 const ResolvedFace& TCanvas::DrawnFace() { return Renderer().Face(); }

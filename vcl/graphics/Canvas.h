@@ -33,6 +33,9 @@ public:
   void TextOut(int x, int y, std::string_view bytes);
   // (advance width, line height) in pixels.
   [[nodiscard]] TSize TextExtent(std::string_view bytes);
+  // Columns from the text's left edge to just past its rightmost ink, which
+  // may lie beyond the advance (italics, overhanging strokes); 0 without ink.
+  [[nodiscard]] int InkExtent(std::string_view bytes);
   // Rows from the top of a line of text down to its baseline.
   [[nodiscard]] int Baseline();
   // The face that Font is drawn in, with the size and synthetic styles chosen.

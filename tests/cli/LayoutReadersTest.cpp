@@ -1,0 +1,294 @@
+#include "Capture.h"
+#include "FontFile.h"
+#include "Layout.h"
+#include "Glyphs.h"
+#include "PngImage.h"
+#include "FileBytes.h"
+#include "Subprocess.h"
+#include "TempDir.h"
+#include "TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Each layout tarnby-dump writes, read by a program that knows the format on
+// its own terms, against the capture made in-process.
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Choice {
+  const char* Name;
+  std::vector<std::string> Args;
+  TFont Font;
+  CellRule Rule;
+};
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
+
+const std::vector<Choice>& Choices() {
+  static const std::vector<Choice> choices = {
+      {"DejaVuSans10", {"-f", "DejaVu Sans", "-s", "10"}, MakeFontInPoints("DejaVu Sans", 10), CellRule::AtLeastEm},
+      {"TerminusTight", {"-f", "Terminus", "-s", "12", "--cell", "tight"}, MakeFontInPoints("Terminus", 12), CellRule::Tight},
+      {"DejaVuSerifItalicTight", {"-f", "DejaVu Serif", "-s", "14", "--italic", "--cell", "tight"},
+       MakeFontInPoints("DejaVu Serif", 14, {fsItalic}), CellRule::Tight},
+  };
+  return choices;
+}
+
+std::string ChoiceName(const testing::TestParamInfo<Choice>& info) { return info.param.Name; }
+
+// The capture in-process: what every reader must see.
+FontImage Captured(const Choice& choice) {
+  const CaptureOutcome outcome = CaptureGlyphs(choice.Font, choice.Rule);
+  EXPECT_EQ(outcome.Status, CaptureStatus::Captured);
+  FontImage image = SnapshotGlyphs();
+  ClearGlyphs();
+  return image;
+}
+
+// A reader the set-up installs; its absence is a failure, never a skip.
+testing::AssertionResult Installed(const std::string& path) {
+  if (!path.empty() && access(path.c_str(), F_OK) == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "'" << path << "' is missing: scripts/setup installs it";
+}
+
+// The program's font file for the choice, in the layout.
+Bytes DumpedFile(const Choice& choice, const char* layout, const TempDir& dir) {
+  std::vector<std::string> args = choice.Args;
+  args.insert(args.end(), {"--layout", layout, "-o", dir.File(layout)});
+  const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM, args);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::string bytes = ReadWholeFile(dir.File(layout));
+  return {bytes.begin(), bytes.end()};
+}
+
+// A plain PBM (P1) as netpbm and ImageMagick write one: 1 is black.
+struct Raster {
+  int Width = 0;
+  int Height = 0;
+  Bytes Ink;
+};
+
+testing::AssertionResult ParsePlainPbm(const std::string& text, Raster& raster) {
+  std::istringstream in(text);
+  std::string magic;
+  in >> magic;
+  if (magic != "P1") return testing::AssertionFailure() << "not a plain PBM: " << text.substr(0, 40);
+  const auto skipComments = [&in] {
+    while ((in >> std::ws).peek() == '#') in.ignore(1 << 20, '\n');
+  };
+  skipComments();
+  in >> raster.Width;
+  skipComments();
+  in >> raster.Height;
+  if (!in || raster.Width <= 0 || raster.Height <= 0) return testing::AssertionFailure() << "no size";
+  raster.Ink.clear();
+  for (char c; raster.Ink.size() < static_cast<std::size_t>(raster.Width) * raster.Height && in.get(c);) {
+    if (c == '0' || c == '1') raster.Ink.push_back(c == '1' ? 1 : 0);
+  }
+  if (raster.Ink.size() != static_cast<std::size_t>(raster.Width) * raster.Height)
+    return testing::AssertionFailure() << "short raster: " << raster.Ink.size() << " pixels";
+  return testing::AssertionSuccess();
+}
+
+// The glyphs stacked top to bottom in code order, W wide and 256 x C tall:
+// row y of code c is row c x C + y. Row-major, it is the image's own pixels.
+testing::AssertionResult IsTheCaptureStacked(const Raster& raster, const FontImage& image) {
+  if (raster.Width != image.CellWidth || raster.Height != GlyphCount * image.CellHeight)
+    return testing::AssertionFailure() << "read " << raster.Width << "x" << raster.Height << ", captured "
+                                       << image.CellWidth << "x" << GlyphCount * image.CellHeight;
+  for (std::size_t i = 0; i < raster.Ink.size(); ++i) {
+    if (raster.Ink[i] != image.Pixels[i]) {
+      const std::size_t glyph = image.GlyphBytes();
+      return testing::AssertionFailure() << "code " << i / glyph << " differs at column "
+                                         << i % glyph % image.CellWidth << ", row " << i % glyph / image.CellWidth;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+Raster ReadBy(const std::string& program, const std::vector<std::string>& args) {
+  const ProgramRun run = RunProgram(program, args);
+  EXPECT_EQ(run.Status, 0) << program << ": " << run.Err;
+  Raster raster;
+  EXPECT_TRUE(ParsePlainPbm(run.Out, raster));
+  return raster;
+}
+
+class OtherReaders : public testing::TestWithParam<Choice> {};
+
+// rows: each record is W/8 bytes a row, bit 7 leftmost, rows top down, as a
+// binary PBM's raster; the whole file is one image of the glyphs stacked.
+TEST_P(OtherReaders, RowsAreTheRasterOfABinaryPbm) {
+  ASSERT_TRUE(Installed(TARNBY_PAMTOPNM));
+  ASSERT_TRUE(Installed(TARNBY_IMAGEMAGICK));
+  const FontImage image = Captured(GetParam());
+  TempDir dir;
+  const Bytes rows = DumpedFile(GetParam(), "rows", dir);
+  const std::string header =
+      "P4\n" + std::to_string(image.CellWidth) + " " + std::to_string(GlyphCount * image.CellHeight) + "\n";
+  ASSERT_TRUE(WriteWholeFile(dir.File("font.pbm"), header + std::string(rows.begin(), rows.end())));
+
+  EXPECT_TRUE(IsTheCaptureStacked(ReadBy(TARNBY_PAMTOPNM, {"-plain", dir.File("font.pbm")}), image)) << "netpbm";
+  EXPECT_TRUE(IsTheCaptureStacked(
+      ReadBy(TARNBY_IMAGEMAGICK, {dir.File("font.pbm"), "-compress", "none", "pbm:-"}), image))
+      << "ImageMagick";
+}
+
+// rows-lsb: the same rows with the leftmost pixel in bit 0, as XBM holds them.
+TEST_P(OtherReaders, RowsLsbAreTheBitsOfAnXbm) {
+  ASSERT_TRUE(Installed(TARNBY_IMAGEMAGICK));
+  const FontImage image = Captured(GetParam());
+  TempDir dir;
+  const Bytes rows = DumpedFile(GetParam(), "rows-lsb", dir);
+  std::string xbm = "#define font_width " + std::to_string(image.CellWidth) + "\n#define font_height " +
+                    std::to_string(GlyphCount * image.CellHeight) + "\nstatic unsigned char font_bits[] = {\n";
+  char byte[8];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::snprintf(byte, sizeof byte, "0x%02x", rows[i]);
+    xbm += byte;
+    xbm += i + 1 == rows.size() ? "};\n" : i % 12 == 11 ? ",\n" : ", ";
+  }
+  ASSERT_TRUE(WriteWholeFile(dir.File("font.xbm"), xbm));
+  EXPECT_TRUE(IsTheCaptureStacked(
+      ReadBy(TARNBY_IMAGEMAGICK, {dir.File("font.xbm"), "-compress", "none", "pbm:-"}), image));
+}
+
+// pages: an SSD1306 frame buffer in horizontal addressing of the glyphs
+// stacked, which png-to-lcd makes from a PNG whose lit pixels (red above 120,
+// no dithering) are the ink.
+TEST_P(OtherReaders, PagesAreTheFrameBufferPngToLcdMakes) {
+  ASSERT_TRUE(Installed(TARNBY_NODE));
+  ASSERT_TRUE(Installed(TARNBY_PNG_TO_LCD));
+  const FontImage image = Captured(GetParam());
+  TempDir dir;
+  const Bytes pages = DumpedFile(GetParam(), "pages", dir);
+  const int height = GlyphCount * image.CellHeight;
+  Bytes rgba;
+  rgba.reserve(image.Pixels.size() * 4);
+  for (const std::uint8_t ink : image.Pixels) {
+    const std::uint8_t level = ink != 0 ? 255 : 0;  // lit where the ink is
+    rgba.insert(rgba.end(), {level, level, level, 255});
+  }
+  ASSERT_EQ(WritePngFile(dir.File("font.png"), image.CellWidth, height, rgba), "");
+
+  const std::string script =
+      "require(process.argv[1])(process.argv[2], false, (error, buffer) => {"
+      "  if (error) { console.error(String(error)); process.exit(1); }"
+      "  process.stdout.write(buffer);"
+      "});";
+  const ProgramRun run = RunProgram(TARNBY_NODE, {"-e", script, TARNBY_PNG_TO_LCD, dir.File("font.png")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(SameBytes(pages, BytesOf(run.Out))) << "png-to-lcd gives other bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, OtherReaders, testing::ValuesIn(Choices()), ChoiceName);
+
+// The C source of every layout compiles, holds the binary file of that layout,
+// and with --widths the advances the capture measured.
+class CSourceLayout : public testing::TestWithParam<const char*> {};
+
+TEST_P(CSourceLayout, CompilesToTheBinaryFileAndTheAdvances) {
+  const Choice& choice = Choices()[2];
+  const FontImage image = Captured(choice);
+  TempDir dir;
+  const Bytes binary = DumpedFile(choice, GetParam(), dir);
+  std::vector<std::string> args = choice.Args;
+  args.insert(args.end(), {"--layout", GetParam(), "--format", "c", "--widths", "--name", "font", "-o",
+                           dir.File("font.c")});
+  const ProgramRun source = RunProgram(TARNBY_DUMP_PROGRAM, args);
+  ASSERT_EQ(source.Status, 0) << source.Err;
+  const std::string text = ReadWholeFile(dir.File("font.c"));
+  const LayoutSpec* spec = FindLayout(GetParam());
+  ASSERT_NE(spec, nullptr);
+  EXPECT_NE(text.find(OffsetFormula(spec->Id) + ", here " +
+                      OffsetFormula(spec->Id, image.CellWidth, image.CellHeight) + "."),
+            std::string::npos)
+      << text.substr(0, 1200);
+  EXPECT_NE(text.find(BitOrderText(spec->Id)), std::string::npos);
+  EXPECT_NE(text.find("baseline at row " + std::to_string(image.Baseline) + " "), std::string::npos);
+
+  std::ofstream(dir.File("main.c")) << "#include <stdio.h>\n#include \"font.c\"\n"
+                                    << "int main(void) {\n"
+                                    << "  return fwrite(font, 1, sizeof font, stdout) == sizeof font &&\n"
+                                    << "         fwrite(font_widths, 1, 256, stdout) == 256 ? 0 : 1;\n}\n";
+  const ProgramRun compiled = RunProgram(TARNBY_C_COMPILER, {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                                                             "-o", dir.File("dump"), dir.File("main.c")});
+  ASSERT_EQ(compiled.Status, 0) << compiled.Out << compiled.Err;
+  const ProgramRun dumped = RunProgram(dir.File("dump"), {});
+  ASSERT_EQ(dumped.Status, 0);
+  Bytes expected = binary;
+  for (const GlyphMetrics& metrics : image.Metrics) expected.push_back(static_cast<std::uint8_t>(metrics.Advance));
+  EXPECT_TRUE(SameBytes(expected, BytesOf(dumped.Out)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CSourceLayout,
+                         testing::Values("strips", "rows", "rows-lsb", "pages", "pages-msb", "columns"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+// Read back in the layout it was written in, a file shows what the capture showed.
+TEST_P(CSourceLayout, FileViewedInItsLayoutShowsWhatTheCaptureShowed) {
+  const Choice& choice = Choices()[1];
+  TempDir dir;
+  std::vector<std::string> args = choice.Args;
+  args.insert(args.end(), {"--layout", GetParam(), "-o", dir.File("f.bin"), "--show", "--codes", "0x20-0x7F"});
+  const ProgramRun shown = RunProgram(TARNBY_DUMP_PROGRAM, args);
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  const ProgramRun viewed = RunProgram(TARNBY_DUMP_PROGRAM, {"--view", dir.File("f.bin"), "--cell", "8x16", "--layout",
+                                                             GetParam(), "--show", "--codes", "0x20-0x7F"});
+  ASSERT_EQ(viewed.Status, 0) << viewed.Err;
+  EXPECT_EQ(viewed.Out, shown.Out);
+  EXPECT_NE(shown.Out.find("0x41 'A'\n"), std::string::npos);
+}
+
+TEST(LayoutOnTheCommandLine, InfoStatesLayoutBaselineAndWidestAdvance) {
+  const ProgramRun run =
+      RunProgram(TARNBY_DUMP_PROGRAM, {"-f", "Terminus", "-s", "12", "--cell", "tight", "--layout", "columns", "--info"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("cell:       8x16\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("layout:     columns\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("baseline:   row 12\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("advance:    8 pixels at the widest\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("file size:  4096 bytes\n"), std::string::npos) << run.Out;
+}
+
+TEST(LayoutOnTheCommandLine, WrongSizeInAPageLayoutNamesOnlyCellsOfWholePages) {
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir.File("f.bin"), std::string(4096, '\x55')));
+  const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM,
+                                    {"--view", dir.File("f.bin"), "--cell", "16x16", "--layout", "pages", "--show"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "tarnby-dump: '" + dir.File("f.bin") +
+                         "' holds 4096 bytes, but a 16x16 cell needs 8192 (32 x W x C); cells that fit: 8x16, 16x8\n");
+}
+
+TEST(LayoutOnTheCommandLine, UsageErrorsGiveStatusTwoAndNoFile) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--layout", "lsb", "-o", dir.File("f")},
+        std::vector<std::string>{"--widths", "-o", dir.File("f")},
+        std::vector<std::string>{"--view", dir.File("f"), "--cell", "tight", "--show"},
+        std::vector<std::string>{"--view", dir.File("f"), "--cell", "8x12", "--layout", "pages", "--show"}}) {
+    const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM, args);
+    EXPECT_EQ(run.Status, 2) << args.front();
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
