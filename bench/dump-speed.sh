@@ -16,7 +16,7 @@ mkdir -p "$2"
 work=$(cd "$2" && pwd)
 runs=${3:-21}
 dump=${4:-$build/cli/tarnby-dump}
-bare=$build/bench/tarnby_bare_dump
+bare=$build/bench/bare/tarnby_bare_dump
 face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 # The tests' font directories, as tests/fonts.conf.in names them.
@@ -91,3 +91,9 @@ for set in test many; do
   row "tarnby_bare_dump ($set)" "$work/$set.conf" "$bare" "DejaVu Sans" 32 "$work/out.raw"
   row "tarnby-dump --list-fonts ($set)" "$work/$set.conf" "$dump" --list-fonts
 done
+dialog=$build/bench/dialog/tarnby_dialog_opening
+if [ -x "$dialog" ]; then
+  for set in test many; do
+    printf '%-42s %s\n' "font dialog ($set)" "$(FONTCONFIG_FILE=$work/$set.conf "$dialog" 2>/dev/null)"
+  done
+fi
