@@ -1,8 +1,10 @@
 #include "FontFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -19,6 +21,24 @@ namespace {
   return cell <= std::numeric_limits<std::size_t>::max() / GlyphCount;
 }
 
+// Eight pixels as one byte, the first in the highest bit; any value but 0 is
+// ink. On a little-endian machine the eight are one word: each byte folded
+// to its lowest bit, and one multiplication gathers those into the top byte.
+[[nodiscard]] std::uint8_t PackEight(const std::uint8_t* pixels) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, pixels, sizeof word);
+    word |= word >> 4;
+    word |= word >> 2;
+    word |= word >> 1;
+    return static_cast<std::uint8_t>(((word & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+  } else {
+    std::uint8_t byte = 0;
+    for (int i = 0; i < 8; ++i) byte = static_cast<std::uint8_t>((byte << 1) | (pixels[i] != 0 ? 1 : 0));
+    return byte;
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeFontFile(const FontImage& image) {
@@ -29,12 +49,7 @@ std::vector<std::uint8_t> EncodeFontFile(const FontImage& image) {
   for (int code = 0; code < image.Codes; ++code) {
     const std::uint8_t* glyph = image.Glyph(code);
     for (std::size_t strip = 0; strip < width / 8; ++strip) {
-      for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t* pixels = glyph + row * width + strip * 8;
-        std::uint8_t byte = 0;
-        for (int i = 0; i < 8; ++i) byte = static_cast<std::uint8_t>((byte << 1) | (pixels[i] != 0 ? 1 : 0));
-        bytes.push_back(byte);
-      }
+      for (std::size_t row = 0; row < height; ++row) bytes.push_back(PackEight(glyph + row * width + strip * 8));
     }
   }
   return bytes;
