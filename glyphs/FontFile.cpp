@@ -44,12 +44,12 @@ namespace {
 std::vector<std::uint8_t> EncodeFontFile(const FontImage& image) {
   const std::size_t width = static_cast<std::size_t>(image.CellWidth);
   const std::size_t height = static_cast<std::size_t>(image.CellHeight);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(image.Codes) * FontRecordSize(image.CellWidth, image.CellHeight));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(image.Codes, 0)) * (width / 8) * height);
+  std::uint8_t* out = bytes.data();
   for (int code = 0; code < image.Codes; ++code) {
     const std::uint8_t* glyph = image.Glyph(code);
     for (std::size_t strip = 0; strip < width / 8; ++strip) {
-      for (std::size_t row = 0; row < height; ++row) bytes.push_back(PackEight(glyph + row * width + strip * 8));
+      for (std::size_t row = 0; row < height; ++row) *out++ = PackEight(glyph + row * width + strip * 8);
     }
   }
   return bytes;

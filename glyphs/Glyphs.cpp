@@ -1,7 +1,9 @@
 #include "Glyphs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 TGlyphEntry Glyphs[GlyphCount];
@@ -26,16 +28,30 @@ void ClearGlyphs() {
   GlyphsMetrics = TGlyphTableMetrics{};
 }
 
+namespace {
+
+// Whether a row holds no ink, looked at eight pixels at a time.
+bool Blank(const std::uint8_t* row, int width) {
+  std::uint64_t any = 0;
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row + x, sizeof word);
+    any |= word;
+  }
+  for (; x < width; ++x) any |= row[x];
+  return any == 0;
+}
+
+}  // namespace
+
 InkBox InkBoxOf(const std::uint8_t* pixels, int width, int height) {
-  // Most rows of a cell are blank; one pass that the compiler can widen finds
-  // them, and only a row with ink is searched from both ends.
+  // Most rows of a cell are blank; only a row with ink is searched, from both ends.
   const auto isInk = [](std::uint8_t p) { return p != 0; };
   int left = width, top = -1, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::uint8_t any = 0;
-    for (int x = 0; x < width; ++x) any |= row[x];
-    if (any == 0) continue;
+    if (Blank(row, width)) continue;
     const std::uint8_t* end = row + width;
     const auto first = static_cast<int>(std::find_if(row, end, isInk) - row);
     const auto last = static_cast<int>(std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(row), isInk).base() - row) - 1;
