@@ -1,4 +1,5 @@
 #include "Subprocess.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,30 +53,28 @@ TEST_P(SameFaceByPathAndByName, GivesTheSameBytesAndTheSameFace) {
   }
 }
 
-#define DEJAVU "/usr/share/fonts/truetype/dejavu/"
-
 INSTANTIATE_TEST_SUITE_P(
     TestFonts, SameFaceByPathAndByName,
     testing::Values(
-        SameFaceCase{"DejaVuSans", DEJAVU "DejaVuSans.ttf", "DejaVu Sans", {"-s", "24"}, "regular"},
-        SameFaceCase{"LiberationMono", "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+        SameFaceCase{"DejaVuSans", DejaVuSansFile, "DejaVu Sans", {"-s", "24"}, "regular"},
+        SameFaceCase{"LiberationMono", LiberationMonoFile,
                      "Liberation Mono", {"-s", "10"}, "regular"},
-        SameFaceCase{"OwnBoldFace", DEJAVU "DejaVuSans-Bold.ttf", "DejaVu Sans", {"-s", "12", "--bold"}, "bold"},
-        SameFaceCase{"OwnItalicFace", DEJAVU "DejaVuSerif-Italic.ttf", "DejaVu Serif", {"-s", "14", "--italic"},
+        SameFaceCase{"OwnBoldFace", DejaVuSansBoldFile, "DejaVu Sans", {"-s", "12", "--bold"}, "bold"},
+        SameFaceCase{"OwnItalicFace", DejaVuSerifItalicFile, "DejaVu Serif", {"-s", "14", "--italic"},
                      "italic"},
-        SameFaceCase{"SecondFamilyName", DEJAVU "DejaVuSans-ExtraLight.ttf", "DejaVu Sans Light", {"-s", "16"},
+        SameFaceCase{"SecondFamilyName", DejaVuSansExtraLightFile, "DejaVu Sans Light", {"-s", "16"},
                      "regular"},
         // DejaVu Sans Light has one face, so bold and italic are made up from it.
-        SameFaceCase{"SyntheticBold", DEJAVU "DejaVuSans-ExtraLight.ttf", "DejaVu Sans Light",
+        SameFaceCase{"SyntheticBold", DejaVuSansExtraLightFile, "DejaVu Sans Light",
                      {"-s", "16", "--bold"}, "bold, synthetic bold"},
-        SameFaceCase{"SyntheticBoldOblique", DEJAVU "DejaVuSans-ExtraLight.ttf", "DejaVu Sans Light",
+        SameFaceCase{"SyntheticBoldOblique", DejaVuSansExtraLightFile, "DejaVu Sans Light",
                      {"-s", "16", "--bold", "--italic"}, "bold italic, synthetic bold, synthetic oblique"},
-        SameFaceCase{"SyntheticOblique", DEJAVU "DejaVuSans-ExtraLight.ttf", "DejaVu Sans Light",
+        SameFaceCase{"SyntheticOblique", DejaVuSansExtraLightFile, "DejaVu Sans Light",
                      {"-s", "20", "--italic"}, "italic, synthetic oblique"},
         // 12 pt is Terminus' strike of 16 pixels.
-        SameFaceCase{"TerminusStrike", "/usr/share/fonts/opentype/terminus/terminus-normal.otb", "Terminus",
+        SameFaceCase{"TerminusStrike", TerminusFile, "Terminus",
                      {"-s", "12"}, "regular"},
-        SameFaceCase{"TerminusBoldStrike", "/usr/share/fonts/opentype/terminus/terminus-bold.otb", "Terminus",
+        SameFaceCase{"TerminusBoldStrike", TerminusBoldFile, "Terminus",
                      {"-s", "9", "--bold"}, "bold"}),
     [](const testing::TestParamInfo<SameFaceCase>& info) { return std::string(info.param.Name); });
 

@@ -1,10 +1,12 @@
+#include "FileBytes.h"
 #include "FontCatalog.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,10 @@ std::string Described(const std::vector<FontFamilyInfo>& families) {
   return text;
 }
 
+// The golden file without its comment lines.
 std::string Golden(const std::string& name) {
   const char* data = std::getenv("TARNBY_TEST_DATA");
-  std::ifstream in(std::string(data != nullptr ? data : ".") + "/" + name);
+  std::istringstream in(ReadWholeFile(std::filesystem::path(data != nullptr ? data : ".") / name));
   std::string text, line;
   while (std::getline(in, line))
     if (!line.empty() && line[0] != '#') text += line + "\n";
