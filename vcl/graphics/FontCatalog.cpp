@@ -28,12 +28,8 @@ struct PatternDeleter {
 struct FontSetDeleter {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-};
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-using ObjectSet = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
 
 // A face file named by its path, by the family it is known by from then on.
 // Drawing it upright needs nothing of fontconfig, so fontconfig learns of the
@@ -195,17 +191,41 @@ std::vector<std::string> LocalisedNames(const FcPattern* font, const char* objec
 
 std::vector<std::string> FamilyNames(const FcPattern* font) { return LocalisedNames(font, FC_FAMILY, FC_FAMILYLANG); }
 
-// What the catalogue reads of a face, all of it from fontconfig's cache, so
-// listing opens no face file; a face that turns out not to draw is found out
-// when it is drawn, and the capture reports it.
-constexpr const char* ListedObjects[] = {FC_FAMILY, FC_FAMILYLANG, FC_OUTLINE, FC_PIXEL_SIZE, FC_SYMBOL, FC_CHARSET};
+// Every face fontconfig knows: the installed ones, then those added by path.
+// The catalogue reads only what fontconfig's cache holds of each, in place,
+// so listing opens no face file and copies no pattern; a face that turns out
+// not to draw is found out when it is drawn, and the capture reports it.
+template <typename Visit>
+void ForEachFace(FcConfig* config, Visit visit) {
+  for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
+    const FcFontSet* fonts = FcConfigGetFonts(config, set);
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) visit(static_cast<const FcPattern*>(fonts->fonts[i]));
+  }
+}
 
-FontSet ListFaces(FcConfig* config, const FcPattern* pattern, bool withCharset) {
-  const ObjectSet objects(Checked(FcObjectSetCreate()));
-  for (const char* object : ListedObjects)
-    if ((withCharset || std::string_view(object) != FC_CHARSET) && FcObjectSetAdd(objects.get(), object) != FcTrue)
-      throw std::bad_alloc();
-  return FontSet(Checked(FcFontList(config, const_cast<FcPattern*>(pattern), objects.get())));
+bool AsciiEqualNoCase(const char* a, const std::string& lowerB) {
+  std::size_t i = 0;
+  for (; a[i] != '\0' && i < lowerB.size(); ++i) {
+    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (c != lowerB[i]) return false;
+  }
+  return a[i] == '\0' && i == lowerB.size();
+}
+
+// Whether FamilyNames would give this name, without building the list.
+bool HasFamilyName(const FcPattern* font, const std::string& lowerName) {
+  bool english = false;
+  FcChar8* name = nullptr;
+  for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch && name != nullptr; ++n) {
+    FcChar8* lang = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, n, &lang) != FcResultMatch || lang == nullptr ||
+        std::string_view(reinterpret_cast<const char*>(lang)) != "en")
+      continue;
+    english = true;
+    if (AsciiEqualNoCase(reinterpret_cast<const char*>(name), lowerName)) return true;
+  }
+  return !english && FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr &&
+         AsciiEqualNoCase(reinterpret_cast<const char*>(name), lowerName);
 }
 
 bool Outline(const FcPattern* font) {
@@ -229,20 +249,16 @@ bool Drawable(const FcPattern* font) { return Outline(font) || !Strikes(font).em
 
 std::vector<FontFamilyInfo> FontCatalog::Families() {
   FcConfig* config = FontConfig();
-  const Pattern all(Checked(FcPatternCreate()));
-  const FontSet fonts = ListFaces(config, all.get(), true);
-
   struct Family {
     FontFamilyInfo Info;
     std::set<int> Strikes;
     std::set<TFontCharset> Charsets;
   };
   std::map<std::string, Family> families;  // by lower-case name, which also orders them
-  for (int i = 0; i < fonts->nfont; ++i) {
-    const FcPattern* font = fonts->fonts[i];
+  ForEachFace(config, [&](const FcPattern* font) {
     const bool scalable = Outline(font);
     const std::vector<int> strikes = scalable ? std::vector<int>{} : Strikes(font);
-    if (!scalable && strikes.empty()) continue;
+    if (!scalable && strikes.empty()) return;
     FcBool symbol = FcFalse;
     const bool hasSymbolMap = FcPatternGetBool(font, FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol == FcTrue;
     FcCharSet* chars = nullptr;
@@ -265,7 +281,7 @@ std::vector<FontFamilyInfo> FontCatalog::Families() {
               family.Charsets.count(info.Charset) == 0 && Covers(chars, info.Charset))
             family.Charsets.insert(info.Charset);
     }
-  }
+  });
 
   std::vector<FontFamilyInfo> result;
   result.reserve(families.size());
@@ -279,20 +295,12 @@ std::vector<FontFamilyInfo> FontCatalog::Families() {
 }
 
 bool FontCatalog::IsInstalled(const std::string& family) {
-  // fontconfig narrows the list to the faces of that name, by its own looser
-  // comparison; the listed names decide, as Families lists them.
-  FcConfig* config = FontConfig();
-  const Pattern pattern(Checked(FcPatternCreate()));
-  if (!FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())))
-    throw std::bad_alloc();
-  const FontSet fonts = ListFaces(config, pattern.get(), false);
   const std::string wanted = AsciiLower(family);
-  for (int i = 0; i < fonts->nfont; ++i) {
-    if (!Drawable(fonts->fonts[i])) continue;
-    for (const std::string& name : FamilyNames(fonts->fonts[i]))
-      if (AsciiLower(name) == wanted) return true;
-  }
-  return false;
+  bool installed = false;
+  ForEachFace(FontConfig(), [&](const FcPattern* font) {
+    installed = installed || (HasFamilyName(font, wanted) && Drawable(font));
+  });
+  return installed;
 }
 
 std::vector<std::string> FontCatalog::ClosestNames(const std::string& name, std::size_t count) {
