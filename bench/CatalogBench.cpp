@@ -71,7 +71,8 @@ bool UseFaces(benchmark::State& state) {
     state.SkipWithError(many.Error.empty() ? "fontconfig did not start" : many.Error.c_str());
     return false;
   }
-  if (FcConfigGetCurrent() != wanted && (FcConfigReference(wanted) == nullptr || FcConfigSetCurrent(wanted) != FcTrue)) {
+  const bool current = FcConfigGetCurrent() == wanted;
+  if (!current && (FcConfigReference(wanted) == nullptr || FcConfigSetCurrent(wanted) != FcTrue)) {
     state.SkipWithError("cannot switch the configuration");
     return false;
   }

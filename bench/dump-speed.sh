@@ -51,7 +51,8 @@ write_conf "$work/test.conf" "$work/cache-test"
 write_conf "$work/many.conf" "$work/cache-many" "$many"
 FONTCONFIG_FILE=$work/test.conf fc-cache >/dev/null
 FONTCONFIG_FILE=$work/many.conf fc-cache >/dev/null
-echo "faces: $(FONTCONFIG_FILE=$work/test.conf fc-list | wc -l) (tests' fonts), $(FONTCONFIG_FILE=$work/many.conf fc-list | wc -l) (with the folder)"
+echo "faces: $(FONTCONFIG_FILE=$work/test.conf fc-list | wc -l) (tests' fonts)," \
+  "$(FONTCONFIG_FILE=$work/many.conf fc-list | wc -l) (with the folder)"
 
 median_ms() {  # CONF COMMAND...
   conf=$1

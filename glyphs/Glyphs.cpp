@@ -54,7 +54,8 @@ InkBox InkBoxOf(const std::uint8_t* pixels, int width, int height) {
     if (Blank(row, width)) continue;
     const std::uint8_t* end = row + width;
     const auto first = static_cast<int>(std::find_if(row, end, isInk) - row);
-    const auto last = static_cast<int>(std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(row), isInk).base() - row) - 1;
+    const auto* after = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(row), isInk).base();
+    const auto last = static_cast<int>(after - row) - 1;
     left = std::min(left, first);
     right = std::max(right, last);
     if (top < 0) top = y;

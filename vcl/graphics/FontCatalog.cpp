@@ -19,7 +19,6 @@
 // after fontconfig.h, which it needs
 #include <fontconfig/fcfreetype.h>
 
-
 namespace {
 
 struct PatternDeleter {
@@ -56,10 +55,15 @@ FcConfig* FontConfig() {
   static const bool initialised = FcInit() == FcTrue;
   FcConfig* config = initialised ? FcConfigGetCurrent() : nullptr;
   if (config == nullptr) throw EFontError("fontconfig could not load its configuration");
-  for (auto& [key, added] : AddedFiles()) {
+  for (auto it = AddedFiles().begin(); it != AddedFiles().end(); ++it) {
+    AddedFace& added = it->second;
     if (added.Registered) continue;
-    if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(added.File.c_str())) != FcTrue)
-      throw EFontError("\"" + added.File + "\" could not be added to the installed fonts");
+    if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(added.File.c_str())) != FcTrue) {
+      // Reported once; the family then resolves as if the file had never been named.
+      const std::string file = added.File;
+      AddedFiles().erase(it);
+      throw EFontError("\"" + file + "\" could not be added to the installed fonts");
+    }
     added.Registered = true;
   }
   return config;
@@ -343,8 +347,9 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
       FcPatternAddDouble(pattern.get(), FC_DPI, TFont::PixelsPerInch) &&
       FcPatternAddDouble(pattern.get(), FC_SIZE, em * 72.0 / TFont::PixelsPerInch);
   // fontconfig ranks the file above every other property.
-  const bool pinned = added == AddedFiles().end() ||
-                      FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(added->second.File.c_str()));
+  const bool pinned =
+      added == AddedFiles().end() ||
+      FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(added->second.File.c_str()));
   if (!built || !pinned || !FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) throw std::bad_alloc();
   FcDefaultSubstitute(pattern.get());
 
