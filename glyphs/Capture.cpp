@@ -101,13 +101,14 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, CellRu
   GlyphsMetrics.Known = true;
   GlyphsMetrics.Baseline = baseline;
 
+  // White once; after each glyph the cell is read and set back to white, and
+  // what a glyph drew beyond the cell is never read.
+  for (int y = 0; y < cellHeight; ++y) std::memset(rows[y], 0xFF, SurfaceSize * sizeof(std::uint16_t));
+
   int currentCode = 0;
   try {
     for (int code = 0; code < GlyphCount; ++code) {
       currentCode = code;
-      for (int y = 0; y < cellHeight; ++y) {
-        std::memset(rows[y], 0xFF, SurfaceSize * sizeof(std::uint16_t));
-      }
       canvas.TextOut(0, 0, SampleText(code, sample));
 
       // Whole rows at a time: one pass over W x C pixels per glyph. The reset

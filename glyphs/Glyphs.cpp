@@ -1,7 +1,10 @@
 #include "Glyphs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 TGlyphEntry Glyphs[GlyphCount];
 TGlyphTableMetrics GlyphsMetrics;
@@ -25,17 +28,38 @@ void ClearGlyphs() {
   GlyphsMetrics = TGlyphTableMetrics{};
 }
 
+namespace {
+
+// Whether a row holds no ink, looked at eight pixels at a time.
+bool Blank(const std::uint8_t* row, int width) {
+  std::uint64_t any = 0;
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row + x, sizeof word);
+    any |= word;
+  }
+  for (; x < width; ++x) any |= row[x];
+  return any == 0;
+}
+
+}  // namespace
+
 InkBox InkBoxOf(const std::uint8_t* pixels, int width, int height) {
-  int left = width, top = height, right = -1, bottom = -1;
+  // Most rows of a cell are blank; only a row with ink is searched, from both ends.
+  const auto isInk = [](std::uint8_t p) { return p != 0; };
+  int left = width, top = -1, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x) {
-      if (row[x] == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = y;
-    }
+    if (Blank(row, width)) continue;
+    const std::uint8_t* end = row + width;
+    const auto first = static_cast<int>(std::find_if(row, end, isInk) - row);
+    const auto* after = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(row), isInk).base();
+    const auto last = static_cast<int>(after - row) - 1;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top < 0) top = y;
+    bottom = y;
   }
   if (right < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};

@@ -76,6 +76,17 @@ TEST(FontFileLayout, ByteForCodeStripRowSitsAtOffsetFormula) {
   }
 }
 
+// A pixel is ink when it is not 0, whatever its value and wherever it sits in
+// its group of eight.
+TEST(FontFileLayout, AnyPixelValueButZeroIsASetBit) {
+  FontImage image;
+  image.CellWidth = 16;
+  image.CellHeight = 1;
+  image.Codes = 1;
+  image.Pixels = {0x80, 0, 0x02, 0, 0, 0x10, 0, 0xFF, 0, 0x40, 0, 0, 0x01, 0, 0, 0x08};
+  EXPECT_EQ(EncodeFontFile(image), (Bytes{0xA5, 0x49}));
+}
+
 struct CellCase {
   int Width;
   int Height;

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,5 +74,42 @@ TEST(GlyphAllocator, NullRestoresTheGeneralAllocator) {
   EXPECT_NE(block, nullptr);
   ReleaseGlyphMemory(block);
 }
+
+// Cells of 17 x 4, so a row is not a whole number of words; '#' is ink.
+struct InkBoxCase {
+  const char* Name;
+  std::vector<std::string> Rows;
+  InkBox Expected;
+};
+void PrintTo(const InkBoxCase& c, std::ostream* out) { *out << c.Name; }
+
+class InkBoxOfCell : public testing::TestWithParam<InkBoxCase> {};
+
+TEST_P(InkBoxOfCell, IsTheSmallestBoxAroundEveryInkPixel) {
+  const InkBoxCase& c = GetParam();
+  constexpr int Width = 17;
+  std::vector<std::uint8_t> pixels;
+  for (const std::string& row : c.Rows)
+    for (int x = 0; x < Width; ++x) pixels.push_back(row[static_cast<std::size_t>(x)] == '#' ? 1 : 0);
+  EXPECT_EQ(InkBoxOf(pixels.data(), Width, static_cast<int>(c.Rows.size())), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, InkBoxOfCell,
+    testing::Values(
+        InkBoxCase{"Blank", {".................", ".................", ".................", "................."}, {}},
+        InkBoxCase{"OnePixel",
+                   {".................", ".....#...........", ".................", "................."},
+                   {5, 1, 1, 1}},
+        InkBoxCase{"FirstAndLastColumn",
+                   {"#................", ".................", ".................", "................#"},
+                   {0, 0, 17, 4}},
+        InkBoxCase{"GapBetweenRows",
+                   {".................", "..#..............", ".................", "..........#..#..."},
+                   {2, 1, 12, 3}},
+        InkBoxCase{"WidestRowInTheMiddle",
+                   {"........#........", ".#.............#.", "........#........", "................."},
+                   {1, 0, 15, 3}}),
+    [](const testing::TestParamInfo<InkBoxCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -105,7 +105,7 @@ protected:
   FontImage before_;
 };
 
-TEST_P(DamagedFaceTest, IsListedOnlyWhenDrawableAndCapturesToADefinedOutcome) {
+TEST_P(DamagedFaceTest, IsListedOnlyWhenFontconfigReadsItAndCapturesToADefinedOutcome) {
   EXPECT_TRUE(FamilyListed("Tarnbytest Good"));
   EXPECT_EQ(FamilyListed(GetParam().Family), GetParam().Listed);
 
@@ -132,8 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         // family after the file; the glyph locations are gone too, so every glyph is blank.
         DamagedFace{"CutInGlyphData", "Tarnbytest Trnc.ttf", &CutInGlyphData, "Tarnbytest Trnc", true,
                     CaptureStatus::Captured, false},
-        // fontconfig still knows the face, but no glyph loads, so it is not offered.
-        DamagedFace{"ScrambledGlyphData", "Tarnbytest Junk.ttf", &ScrambledGlyphData, "Tarnbytest Junk", false,
+        // fontconfig still knows the face, so it is offered, as listing opens no
+        // face file; no glyph loads, so every glyph is blank.
+        DamagedFace{"ScrambledGlyphData", "Tarnbytest Junk.ttf", &ScrambledGlyphData, "Tarnbytest Junk", true,
                     CaptureStatus::Captured, false},
         // No character reaches a glyph: every code draws the missing-glyph box.
         DamagedFace{"NoCharacterMap", "Tarnbytest Bare.ttf", &WithoutCharacterMap, "Tarnbytest Bare", true,

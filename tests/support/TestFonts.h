@@ -11,8 +11,11 @@
 inline constexpr char DejaVuSansFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr char DejaVuSansBoldFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 inline constexpr char DejaVuSerifItalicFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+// The one face of DejaVu Sans Light, so bold and italic are made up from it.
+inline constexpr char DejaVuSansExtraLightFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf";
 inline constexpr char LiberationMonoFile[] = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
 inline constexpr char TerminusFile[] = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+inline constexpr char TerminusBoldFile[] = "/usr/share/fonts/opentype/terminus/terminus-bold.otb";
 // Tests that need it skip where it is missing (package fonts-noto-color-emoji).
 inline constexpr char NotoColorEmojiFile[] = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 

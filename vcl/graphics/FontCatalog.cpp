@@ -6,17 +6,18 @@
 #include "FreeType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <new>
 #include <numeric>
-#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include <fontconfig/fontconfig.h>
-
-#include <sys/stat.h>
+// after fontconfig.h, which it needs
+#include <fontconfig/fcfreetype.h>
 
 namespace {
 
@@ -26,18 +27,45 @@ struct PatternDeleter {
 struct FontSetDeleter {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-};
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-using ObjectSet = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
 
-// fontconfig's configuration, loaded on first use; throws EFontError if it cannot load.
+// A face file named by its path, by the family it is known by from then on.
+// Drawing it upright needs nothing of fontconfig, so fontconfig learns of the
+// file only once something asks fontconfig: a styled request, or a listing.
+struct AddedFace {
+  std::string File;
+  std::string Family;
+  std::string StyleName;
+  // The file holds this one face and no named instances, so no style can
+  // pick another face from it.
+  bool OnlyFace = false;
+  bool Registered = false;
+};
+
+// Face files added by path, by lower-case family name: that family resolves to its file.
+std::map<std::string, AddedFace>& AddedFiles() {
+  static std::map<std::string, AddedFace> files;
+  return files;
+}
+
+// fontconfig's configuration, loaded on first use, with the face files added
+// by path; throws EFontError if it cannot load or take a file.
 FcConfig* FontConfig() {
   static const bool initialised = FcInit() == FcTrue;
   FcConfig* config = initialised ? FcConfigGetCurrent() : nullptr;
   if (config == nullptr) throw EFontError("fontconfig could not load its configuration");
+  for (auto it = AddedFiles().begin(); it != AddedFiles().end(); ++it) {
+    AddedFace& added = it->second;
+    if (added.Registered) continue;
+    if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(added.File.c_str())) != FcTrue) {
+      // Reported once; the family then resolves as if the file had never been named.
+      const std::string file = added.File;
+      AddedFiles().erase(it);
+      throw EFontError("\"" + file + "\" could not be added to the installed fonts");
+    }
+    added.Registered = true;
+  }
   return config;
 }
 
@@ -53,61 +81,14 @@ std::string PatternString(const FcPattern* pattern, const char* object, int n = 
   return reinterpret_cast<const char*>(value);
 }
 
-bool HasSymbolMap(FT_Face face) {
-  for (FT_Int i = 0; i < face->num_charmaps; ++i)
-    if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) return true;
-  return false;
-}
-
-// What Families needs of one face file, found by opening it: a file that
-// fontconfig still lists but that no longer loads or renders is left out.
-struct FaceProbe {
-  bool Scalable = false;
-  std::vector<int> Strikes;
-  bool Symbol = false;
-};
-
-std::optional<FaceProbe> OpenAndProbe(const std::string& file, int index) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(FreeTypeLibrary(), file.c_str(), index, &face) != 0) return std::nullopt;
-  const std::unique_ptr<FT_FaceRec, decltype(&FT_Done_Face)> owner(face, &FT_Done_Face);
-  FaceProbe probe;
-  probe.Scalable = FT_IS_SCALABLE(face);
-  if (!probe.Scalable && face->num_fixed_sizes <= 0) return std::nullopt;
-  const FT_Error sized = probe.Scalable ? FT_Set_Pixel_Sizes(face, 16, 16) : FT_Select_Size(face, 0);
-  const FT_Int32 flags = FT_LOAD_TARGET_MONO | (probe.Scalable ? 0 : FT_LOAD_COLOR);
-  if (sized != 0 || FT_Load_Glyph(face, FT_Get_Char_Index(face, 'A'), flags) != 0) return std::nullopt;
-  if (!probe.Scalable)
-    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
-      probe.Strikes.push_back(RoundPixels(face->available_sizes[i].y_ppem));
-  probe.Symbol = HasSymbolMap(face);
-  return probe;
-}
-
-// Opening every face is most of what listing the families costs, and the
-// font dialog lists them each time it opens; a face file is probed again only
-// once it has changed on disk.
-std::optional<FaceProbe> Probe(const std::string& file, int index) {
-  struct stat st {};
-  if (stat(file.c_str(), &st) != 0) return std::nullopt;
-  struct Seen {
-    dev_t Device;
-    ino_t Inode;
-    off_t Size;
-    timespec Modified;
-    std::optional<FaceProbe> Result;
-  };
-  static std::map<std::pair<std::string, int>, Seen> seen;
-  auto it = seen.find({file, index});
-  if (it != seen.end()) {
-    const Seen& s = it->second;
-    if (s.Device == st.st_dev && s.Inode == st.st_ino && s.Size == st.st_size &&
-        s.Modified.tv_sec == st.st_mtim.tv_sec && s.Modified.tv_nsec == st.st_mtim.tv_nsec)
-      return s.Result;
-  }
-  std::optional<FaceProbe> result = OpenAndProbe(file, index);
-  seen.insert_or_assign({file, index}, Seen{st.st_dev, st.st_ino, st.st_size, st.st_mtim, result});
-  return result;
+// Whether a face file loads and draws: a file that does not is refused when it
+// is named by its path.
+bool Draws(FT_Face face) {
+  const bool scalable = FT_IS_SCALABLE(face);
+  if (!scalable && face->num_fixed_sizes <= 0) return false;
+  const FT_Error sized = scalable ? FT_Set_Pixel_Sizes(face, 16, 16) : FT_Select_Size(face, 0);
+  const FT_Int32 flags = FT_LOAD_TARGET_MONO | (scalable ? 0 : FT_LOAD_COLOR);
+  return sized == 0 && FT_Load_Glyph(face, FT_Get_Char_Index(face, 'A'), flags) == 0;
 }
 
 // The characters that set a code page apart from Western in its upper half;
@@ -133,11 +114,26 @@ const std::vector<FcChar32>& DistinctCharacters(TFontCharset charset) {
   return table.at(charset);
 }
 
+// The same characters as a fontconfig charset, so a face's coverage is one
+// intersection of bitmaps rather than a lookup per character.
+const FcCharSet* DistinctCharSet(TFontCharset charset) {
+  struct CharSetDeleter {
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+  };
+  static std::map<TFontCharset, std::unique_ptr<FcCharSet, CharSetDeleter>> sets;
+  auto it = sets.find(charset);
+  if (it != sets.end()) return it->second.get();
+  std::unique_ptr<FcCharSet, CharSetDeleter> set(Checked(FcCharSetCreate()));
+  for (const FcChar32 c : DistinctCharacters(charset))
+    if (FcCharSetAddChar(set.get(), c) != FcTrue) throw std::bad_alloc();
+  return sets.emplace(charset, std::move(set)).first->second.get();
+}
+
 bool Covers(const FcCharSet* chars, TFontCharset charset) {
-  const std::vector<FcChar32>& wanted = DistinctCharacters(charset);
-  if (wanted.empty()) return false;
-  const auto have = std::count_if(wanted.begin(), wanted.end(), [&](FcChar32 c) { return FcCharSetHasChar(chars, c) == FcTrue; });
-  return static_cast<std::size_t>(have) * 10 >= wanted.size() * 9;
+  const std::size_t wanted = DistinctCharacters(charset).size();
+  if (wanted == 0) return false;
+  const std::size_t have = FcCharSetIntersectCount(chars, DistinctCharSet(charset));
+  return have * 10 >= wanted * 9;
 }
 
 // Fills `out` from a prepared match when its file loads.
@@ -184,69 +180,112 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-// Face files added by path, by lower-case family name: that family resolves to its file.
-std::map<std::string, std::string>& AddedFiles() {
-  static std::map<std::string, std::string> files;
-  return files;
-}
-
 // The English names, as the platform's dialogs list them; else the first name.
-std::vector<std::string> FamilyNames(const FcPattern* font) {
+std::vector<std::string> LocalisedNames(const FcPattern* font, const char* object, const char* langObject) {
   std::vector<std::string> names;
   for (int n = 0;; ++n) {
-    const std::string name = PatternString(font, FC_FAMILY, n);
+    const std::string name = PatternString(font, object, n);
     if (name.empty()) break;
-    if (PatternString(font, FC_FAMILYLANG, n) == "en") names.push_back(name);
+    if (PatternString(font, langObject, n) == "en") names.push_back(name);
   }
-  const std::string first = PatternString(font, FC_FAMILY);
+  const std::string first = PatternString(font, object);
   if (names.empty() && !first.empty()) names.push_back(first);
   return names;
 }
+
+std::vector<std::string> FamilyNames(const FcPattern* font) { return LocalisedNames(font, FC_FAMILY, FC_FAMILYLANG); }
+
+// Every face fontconfig knows: the installed ones, then those added by path.
+// The catalogue reads only what fontconfig's cache holds of each, in place,
+// so listing opens no face file and copies no pattern; a face that turns out
+// not to draw is found out when it is drawn, and the capture reports it.
+template <typename Visit>
+void ForEachFace(FcConfig* config, Visit visit) {
+  for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
+    const FcFontSet* fonts = FcConfigGetFonts(config, set);
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) visit(static_cast<const FcPattern*>(fonts->fonts[i]));
+  }
+}
+
+bool AsciiEqualNoCase(const char* a, const std::string& lowerB) {
+  std::size_t i = 0;
+  for (; a[i] != '\0' && i < lowerB.size(); ++i) {
+    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (c != lowerB[i]) return false;
+  }
+  return a[i] == '\0' && i == lowerB.size();
+}
+
+// Whether FamilyNames would give this name, without building the list.
+bool HasFamilyName(const FcPattern* font, const std::string& lowerName) {
+  bool english = false;
+  FcChar8* name = nullptr;
+  for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch && name != nullptr; ++n) {
+    FcChar8* lang = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, n, &lang) != FcResultMatch || lang == nullptr ||
+        std::string_view(reinterpret_cast<const char*>(lang)) != "en")
+      continue;
+    english = true;
+    if (AsciiEqualNoCase(reinterpret_cast<const char*>(name), lowerName)) return true;
+  }
+  return !english && FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr &&
+         AsciiEqualNoCase(reinterpret_cast<const char*>(name), lowerName);
+}
+
+bool Outline(const FcPattern* font) {
+  FcBool outline = FcFalse;
+  return FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && outline == FcTrue;
+}
+
+// A bitmap face's strikes as whole pixels, halves up.
+std::vector<int> Strikes(const FcPattern* font) {
+  std::vector<int> strikes;
+  double pixels = 0;
+  for (int n = 0; FcPatternGetDouble(font, FC_PIXEL_SIZE, n, &pixels) == FcResultMatch; ++n)
+    strikes.push_back(static_cast<int>(std::floor(pixels + 0.5)));
+  return strikes;
+}
+
+// A face with neither outlines nor strikes cannot be drawn at any size.
+bool Drawable(const FcPattern* font) { return Outline(font) || !Strikes(font).empty(); }
 
 }  // namespace
 
 std::vector<FontFamilyInfo> FontCatalog::Families() {
   FcConfig* config = FontConfig();
-  const Pattern all(Checked(FcPatternCreate()));
-  const ObjectSet objects(Checked(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_CHARSET, nullptr)));
-  const FontSet fonts(Checked(FcFontList(config, all.get(), objects.get())));
-
   struct Family {
     FontFamilyInfo Info;
     std::set<int> Strikes;
     std::set<TFontCharset> Charsets;
   };
   std::map<std::string, Family> families;  // by lower-case name, which also orders them
-  for (int i = 0; i < fonts->nfont; ++i) {
-    const FcPattern* font = fonts->fonts[i];
-    const std::string file = PatternString(font, FC_FILE);
-    int index = 0;
-    if (file.empty()) continue;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    const std::optional<FaceProbe> probe = Probe(file, index);
-    if (!probe) continue;
-
-    const std::vector<std::string> names = FamilyNames(font);
-
+  ForEachFace(config, [&](const FcPattern* font) {
+    const bool scalable = Outline(font);
+    const std::vector<int> strikes = scalable ? std::vector<int>{} : Strikes(font);
+    if (!scalable && strikes.empty()) return;
+    FcBool symbol = FcFalse;
+    const bool hasSymbolMap = FcPatternGetBool(font, FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol == FcTrue;
     FcCharSet* chars = nullptr;
     const bool hasChars = FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars != nullptr;
-    for (const std::string& name : names) {
+
+    for (const std::string& name : FamilyNames(font)) {
       auto [it, added] = families.try_emplace(AsciiLower(name));
       Family& family = it->second;
       if (added) {
         family.Info.Family = name;
         family.Info.Scalable = false;
       }
-      family.Info.Scalable = family.Info.Scalable || probe->Scalable;
-      family.Strikes.insert(probe->Strikes.begin(), probe->Strikes.end());
+      family.Info.Scalable = family.Info.Scalable || scalable;
+      family.Strikes.insert(strikes.begin(), strikes.end());
       family.Charsets.insert(DEFAULT_CHARSET);
-      if (probe->Symbol) family.Charsets.insert(SYMBOL_CHARSET);
+      if (hasSymbolMap) family.Charsets.insert(SYMBOL_CHARSET);
       if (hasChars)
         for (const CharsetInfo& info : KnownCharsets())
-          if (info.Charset != DEFAULT_CHARSET && info.Charset != SYMBOL_CHARSET && Covers(chars, info.Charset))
+          if (info.Charset != DEFAULT_CHARSET && info.Charset != SYMBOL_CHARSET &&
+              family.Charsets.count(info.Charset) == 0 && Covers(chars, info.Charset))
             family.Charsets.insert(info.Charset);
     }
-  }
+  });
 
   std::vector<FontFamilyInfo> result;
   result.reserve(families.size());
@@ -261,8 +300,11 @@ std::vector<FontFamilyInfo> FontCatalog::Families() {
 
 bool FontCatalog::IsInstalled(const std::string& family) {
   const std::string wanted = AsciiLower(family);
-  const std::vector<FontFamilyInfo> families = Families();
-  return std::any_of(families.begin(), families.end(), [&](const FontFamilyInfo& f) { return AsciiLower(f.Family) == wanted; });
+  bool installed = false;
+  ForEachFace(FontConfig(), [&](const FcPattern* font) {
+    installed = installed || (HasFamilyName(font, wanted) && Drawable(font));
+  });
+  return installed;
 }
 
 std::vector<std::string> FontCatalog::ClosestNames(const std::string& name, std::size_t count) {
@@ -277,6 +319,22 @@ std::vector<std::string> FontCatalog::ClosestNames(const std::string& name, std:
 }
 
 ResolvedFace FontCatalog::Resolve(const TFont& font) {
+  const auto added = AddedFiles().find(AsciiLower(font.Name));
+  // An upright request for a file's only face is that face as it stands; the
+  // synthetic styles are the configuration's to decide, so a styled request
+  // asks fontconfig.
+  if (added != AddedFiles().end() && added->second.OnlyFace && !font.Style.Contains(fsBold) &&
+      !font.Style.Contains(fsItalic)) {
+    FT_Face face = CachedFace(added->second.File, 0);
+    ResolvedFace resolved;
+    if (face != nullptr && ChooseFaceSize(face, font, resolved)) {
+      resolved.File = added->second.File;
+      resolved.Family = added->second.Family;
+      resolved.StyleName = added->second.StyleName;
+      return resolved;
+    }
+  }
+
   FcConfig* config = FontConfig();
   const Pattern pattern(Checked(FcPatternCreate()));
   const int em = RequestedEm(font);
@@ -289,9 +347,9 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
       FcPatternAddDouble(pattern.get(), FC_DPI, TFont::PixelsPerInch) &&
       FcPatternAddDouble(pattern.get(), FC_SIZE, em * 72.0 / TFont::PixelsPerInch);
   // fontconfig ranks the file above every other property.
-  const auto added = AddedFiles().find(AsciiLower(font.Name));
-  const bool pinned = added == AddedFiles().end() ||
-                      FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(added->second.c_str()));
+  const bool pinned =
+      added == AddedFiles().end() ||
+      FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(added->second.File.c_str()));
   if (!built || !pinned || !FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) throw std::bad_alloc();
   FcDefaultSubstitute(pattern.get());
 
@@ -310,14 +368,23 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
 }
 
 std::string FontCatalog::AddFontFile(const std::string& path) {
-  FcConfig* config = FontConfig();
-  if (!Probe(path, 0)) throw EFontError("\"" + path + "\" is not a font that can be drawn");
-  int count = 0;
-  const Pattern query(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count));
+  // Read with FreeType and fontconfig's own reading of a face, which needs no
+  // configuration, so a font named by its path costs no configuration load.
+  FT_Face face = nullptr;
+  if (FT_New_Face(FreeTypeLibrary(), path.c_str(), 0, &face) != 0)
+    throw EFontError("\"" + path + "\" is not a font that can be drawn");
+  const std::unique_ptr<FT_FaceRec, decltype(&FT_Done_Face)> owner(face, &FT_Done_Face);
+  if (!Draws(face)) throw EFontError("\"" + path + "\" is not a font that can be drawn");
+  const Pattern query(FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr));
   const std::vector<std::string> names = query ? FamilyNames(query.get()) : std::vector<std::string>{};
   if (names.empty()) throw EFontError("\"" + path + "\" names no font family");
-  if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)
-    throw EFontError("\"" + path + "\" could not be added to the installed fonts");
-  AddedFiles()[AsciiLower(names.front())] = path;
+  const std::vector<std::string> styles = LocalisedNames(query.get(), FC_STYLE, FC_STYLELANG);
+
+  AddedFace& added = AddedFiles()[AsciiLower(names.front())];
+  added.Registered = added.Registered && added.File == path;
+  added.File = path;
+  added.Family = names.front();
+  added.StyleName = styles.empty() ? std::string() : styles.front();
+  added.OnlyFace = face->num_faces == 1 && !FT_HAS_MULTIPLE_MASTERS(face);
   return names.front();
 }

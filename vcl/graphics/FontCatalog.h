@@ -21,9 +21,13 @@ struct FontFamilyInfo {
 
 class FontCatalog {
 public:
-  // Installed families that have a renderable face, sorted by name, each once.
+  // Installed families that have a face with outlines or strikes, sorted by
+  // name, each once. Made from fontconfig's cache without opening a face file,
+  // so a face damaged since fontconfig read it is listed, and found out when
+  // it is drawn.
   [[nodiscard]] static std::vector<FontFamilyInfo> Families();
-  // Whether a family of exactly this name (case-insensitive) is installed.
+  // Whether Families lists a family of exactly this name (case-insensitive),
+  // found without building the list.
   [[nodiscard]] static bool IsInstalled(const std::string& family);
   // Up to `count` installed family names nearest to `name`, best first.
   [[nodiscard]] static std::vector<std::string> ClosestNames(const std::string& name, std::size_t count);
@@ -32,7 +36,8 @@ public:
   [[nodiscard]] static ResolvedFace Resolve(const TFont& font);
   // Makes a face file known by its family name for the rest of the process and
   // returns that name; Resolve then takes that file for the family, ahead of
-  // any installed face of the same name. Throws EFontError when the file holds
-  // no renderable face.
+  // any installed face of the same name, and draws it upright without loading
+  // fontconfig's configuration. Throws EFontError when the file holds no
+  // renderable face.
   [[nodiscard]] static std::string AddFontFile(const std::string& path);
 };

@@ -174,15 +174,17 @@ protected:
   const std::string path_ = directory_.File("face.ttf");
 };
 
-TEST_F(AddedFace, IsOfferedUntilItStopsLoading) {
+TEST_F(AddedFace, IsOfferedFromWhatFontconfigReadWithoutOpeningTheFileAgain) {
   EXPECT_FALSE(FontCatalog::IsInstalled(Family));
   EXPECT_EQ(FontCatalog::AddFontFile(path_), Family);
   EXPECT_TRUE(FontCatalog::IsInstalled(Family));
   EXPECT_EQ(FontCatalog::Resolve(MakeFont(Family, -12)).File, path_);
+  EXPECT_EQ(FontCatalog::Resolve(MakeFont(Family, -12, {fsBold})).File, path_) << "fontconfig knows the file too";
 
-  // Damaged after fontconfig read it: still in its list, but no longer drawable.
+  // Damaged after fontconfig read it: still listed, as listing opens no face
+  // file; drawing it is where the damage shows.
   ASSERT_TRUE(WriteWholeFile(path_, std::string(static_cast<std::size_t>(std::filesystem::file_size(path_)), '\0')));
-  EXPECT_FALSE(FontCatalog::IsInstalled(Family));
+  EXPECT_TRUE(FontCatalog::IsInstalled(Family));
 }
 
 TEST_F(AddedFace, FileThatIsNoFontIsRefused) {
