@@ -28,6 +28,7 @@ std::vector<std::uint8_t> EncodeFontFile(const FontImage& image, FontLayout layo
 }
 
 SaveStatus WriteFontFile(const std::string& path, const FontImage& image) {
+  if (path.size() > MaxPathLength) return SaveStatus::CouldNotOpen;
   return WriteFileSafely(path, EncodeFontFile(image));
 }
 

@@ -27,7 +27,11 @@
 [[nodiscard]] std::vector<std::uint8_t> EncodeFontFile(const FontImage& image,
                                                       FontLayout layout = FontLayout::Strips);
 
-// Writes the image's file to `path` through the safe writer.
+// The window's save takes a path of at most 259 bytes, as its path buffer of
+// 260 holds; a longer one cannot be opened. The command line has no such limit.
+inline constexpr std::size_t MaxPathLength = 259;
+
+// Writes the image's file to `path` through the safe writer: the window's save.
 [[nodiscard]] SaveStatus WriteFontFile(const std::string& path, const FontImage& image);
 
 enum class ReadStatus {

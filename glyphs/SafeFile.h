@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
-// Writing a file so that a failed write never leaves it half done: the new
+#include <sys/types.h>
+
+// Writing files so that a failed write never leaves one half done: the new
 // content goes to a temporary file beside the target and replaces it by
-// rename only once it is complete.
-
-inline constexpr std::size_t MaxPathLength = 259;
+// rename only once it is complete. Where no temporary file can take its place
+// (a read-only folder, a sticky folder that refuses the rename), an existing
+// file is written in place, but only after the room for the new content has
+// been reserved; a file whose room cannot be reserved is left as it was.
 
 enum class SaveStatus {
   Saved,
@@ -16,12 +20,64 @@ enum class SaveStatus {
   CouldNotWrite,  // a write, flush or close failed; an existing file is kept
 };
 
-// Writes `bytes` to `path`. A regular or new file is replaced only once the
-// whole file has been written; other targets are written in place. A file that
-// cannot be opened for writing, such as a read-only one, is CouldNotOpen.
+struct SaveOutcome {
+  SaveStatus Status = SaveStatus::Saved;
+  int Error = 0;  // the errno of the step that failed
+};
+
+// Files written as one: Stage prepares each in full beside its target, and
+// only Commit puts them in place. What is not committed is removed when the
+// object goes, so a run that stops early changes no file. Devices and pipes
+// cannot be prepared; they are opened by Stage and written by Commit, first.
+class StagedFiles {
+public:
+  StagedFiles() = default;
+  ~StagedFiles();
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+
+  // Prepares `bytes` for `path`, following symbolic links. A file that cannot
+  // be opened for writing, such as a read-only one, is CouldNotOpen.
+  [[nodiscard]] SaveOutcome Stage(const std::string& path, std::span<const std::uint8_t> bytes);
+  // Whether the target staged as the index-th is a terminal.
+  [[nodiscard]] bool IsTerminal(std::size_t index) const;
+  // Writes the devices and pipes, then the files kept in place, then renames
+  // the prepared files over their targets. On failure FailedPath names the
+  // target, and what was not yet put in place is dropped.
+  [[nodiscard]] SaveOutcome Commit();
+  [[nodiscard]] const std::string& FailedPath() const { return failedPath_; }
+
+private:
+  enum class Kind { Replace, InPlace, Stream };
+  struct Entry {
+    Kind How = Kind::Replace;
+    std::string Path;                 // as given
+    std::string Target;               // links followed
+    int Slot = -1;                    // Replace: the temporary file's cleanup slot
+    std::string Temp;                 // Replace: the prepared file
+    int Fd = -1;                      // InPlace, Stream: the opened target
+    std::vector<std::uint8_t> Bytes;  // InPlace, Stream: what Commit writes
+    bool Terminal = false;
+  };
+  [[nodiscard]] SaveOutcome Prepare(Entry& entry, mode_t mode, std::span<const std::uint8_t> bytes);
+  [[nodiscard]] SaveOutcome ReserveInPlace(Entry& entry, int fd, std::span<const std::uint8_t> bytes);
+  void Drop(Entry& entry);
+  [[nodiscard]] SaveOutcome Fail(const Entry& entry, SaveStatus status, int error);
+
+  std::vector<Entry> entries_;
+  std::string failedPath_;
+};
+
+// Writes one file through StagedFiles.
 [[nodiscard]] SaveStatus WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// How WriteFileSafely creates its temporary file next to the target, so tests
-// can make that fail; mkstemp's contract. A null creator restores mkstemp.
+// Makes the catchable signals that end a process (hangup, interrupt, quit,
+// termination, broken pipe, file size limit) remove every temporary file not
+// yet renamed into place before the process dies of the signal. A signal that
+// is ignored when this is called stays ignored.
+void RemoveTempFilesOnFatalSignals();
+
+// How a temporary file is created next to its target, so tests can make that
+// fail; mkstemp's contract. A null creator restores mkstemp.
 using TempFileCreator = int (*)(char* pathTemplate);
 void SetTempFileCreator(TempFileCreator creator);
