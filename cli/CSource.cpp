@@ -104,10 +104,10 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   return text;
 }
 
-std::string DefaultArrayName(const std::string& family, TFontStyles style, int cellWidth, int cellHeight) {
-  std::string words = family;
-  if (style.Contains(fsBold)) words += " bold";
-  if (style.Contains(fsItalic)) words += " italic";
+std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight) {
+  std::string words = !face.FullName.empty() ? face.FullName : face.Family + " " + face.StyleName;
+  if (face.SyntheticBold) words += " bold";
+  if (face.SyntheticOblique) words += " italic";
   std::string name;
   for (char c : words) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {

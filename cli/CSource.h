@@ -2,6 +2,7 @@
 
 #include "Graphics.h"
 #include "Layout.h"
+#include "ResolvedFace.h"
 
 #include <cstdint>
 #include <span>
@@ -29,6 +30,7 @@ struct CSourceHeader {
 [[nodiscard]] std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
                                         std::span<const std::uint8_t> fontFile, std::span<const int> widths = {});
 
-// "dejavu_sans_bold_16x16": the family and style in lower case, then the cell.
-[[nodiscard]] std::string DefaultArrayName(const std::string& family, TFontStyles style, int cellWidth,
-                                           int cellHeight);
+// "dejavu_sans_condensed_bold_16x16": the face's full name in lower case, the
+// styles made up for it (bold, italic), then the cell. Two faces of one family
+// have different full names, so they never share the name.
+[[nodiscard]] std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight);

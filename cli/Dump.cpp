@@ -6,18 +6,24 @@
 #include "FontCatalog.h"
 #include "FontFile.h"
 #include "Glyphs.h"
+#include "Outputs.h"
 #include "Preview.h"
 #include "Quoting.h"
+#include "SafeFile.h"
 #include "TextArt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +35,8 @@ public:
 
 [[noreturn]] void UsageError(const std::string& message) { throw DumpFailure(ExitUsage, message); }
 [[noreturn]] void Failure(const std::string& message) { throw DumpFailure(ExitFailure, message); }
+
+constexpr char BinaryToTerminal[] = "refusing to write binary font data to a terminal; use -o FILE or redirect";
 
 std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -43,13 +51,28 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The system's reason, as GNU tools append it: "Permission denied".
+std::string Reason(int error) { return std::strerror(error); }
+
+// Why a font file cannot be read, or nothing when it can.
+std::string UnreadableFontFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Reason(errno);
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
+  return regular ? std::string() : "not a regular file";
+}
+
 // A name with a slash is a path; so is a bare name that is no installed family
 // but an existing file.
 std::string ChooseFamily(const std::string& requested) {
   const bool installed = requested.find('/') == std::string::npos && FontCatalog::IsInstalled(requested);
   if (installed) return requested;
   if (requested.find('/') != std::string::npos || IsRegularFile(requested)) {
-    if (!IsRegularFile(requested)) Failure("cannot open font file " + Quoted(requested));
+    const std::string unreadable = UnreadableFontFile(requested);
+    if (!unreadable.empty()) Failure("cannot open font file " + Quoted(requested) + ": " + unreadable);
     try {
       return FontCatalog::AddFontFile(requested);
     } catch (const EFontError& error) {
@@ -61,7 +84,7 @@ std::string ChooseFamily(const std::string& requested) {
   std::string message = "font " + Quoted(requested) + " is not installed";
   const std::vector<std::string> closest = FontCatalog::ClosestNames(requested, 3);
   for (std::size_t i = 0; i < closest.size(); ++i) {
-    message += (i == 0 ? "; closest: " : ", ") + closest[i];
+    message += (i == 0 ? "; closest: " : ", ") + Shown(closest[i]);
   }
   UsageError(message);
 }
@@ -125,34 +148,37 @@ std::string FittingCells(std::size_t size, FontLayout layout) {
 
 FontImage ReadImage(const DumpOptions& options) {
   FontImage image;
+  const bool standardInput = options.ViewFile == "-";
   const ReadOutcome outcome =
-      ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image, options.Layout);
-  const std::string file = Quoted(options.ViewFile);
+      standardInput ? ReadFontStream(STDIN_FILENO, options.CellWidth, options.CellHeight, image, options.Layout)
+                    : ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image, options.Layout);
+  const std::string file = standardInput ? std::string("standard input") : Quoted(options.ViewFile);
+  const std::string cell = CellText(options.CellWidth, options.CellHeight);
   switch (outcome.Status) {
     case ReadStatus::Read: break;
     case ReadStatus::BadCellSize:
-      UsageError("bad cell " + CellText(options.CellWidth, options.CellHeight) + " for layout " +
-                 std::string(LayoutSpecOf(options.Layout).Name));
+      UsageError("bad cell " + cell + " for layout " + std::string(LayoutSpecOf(options.Layout).Name));
     case ReadStatus::WrongSize: {
-      std::string message = file + " holds " + std::to_string(outcome.ActualSize) + " bytes, but a " +
-                            CellText(options.CellWidth, options.CellHeight) + " cell needs " +
-                            std::to_string(outcome.ExpectedSize) + " (32 x W x C)";
+      if (outcome.Longer) {
+        UsageError(file + " holds more than the " + std::to_string(outcome.ExpectedSize) + " bytes a " + cell +
+                   " cell needs (32 x W x C)");
+      }
+      std::string message = file + " holds " + std::to_string(outcome.ActualSize) + " bytes, but a " + cell +
+                            " cell needs " + std::to_string(outcome.ExpectedSize) + " (32 x W x C)";
       const std::string fitting = FittingCells(outcome.ActualSize, options.Layout);
       message += fitting.empty() ? "; no cell up to 72x72 fits" : "; cells that fit: " + fitting;
       UsageError(message);
     }
-    case ReadStatus::CouldNotOpen: Failure("cannot open " + file);
-    case ReadStatus::CouldNotRead: Failure("cannot read " + file);
+    case ReadStatus::CouldNotOpen: Failure("cannot open " + file + ": " + Reason(outcome.Error));
+    case ReadStatus::CouldNotRead: Failure("cannot read " + file + ": " + Reason(outcome.Error));
   }
   return image;
 }
 
-void SaveFile(const std::string& path, SaveStatus status) {
-  switch (status) {
-    case SaveStatus::Saved: return;
-    case SaveStatus::CouldNotOpen: Failure("cannot open " + Quoted(path) + " for writing");
-    case SaveStatus::CouldNotWrite: Failure("cannot write " + Quoted(path));
-  }
+[[noreturn]] void SaveFailure(const std::string& path, const SaveOutcome& outcome) {
+  if (outcome.Status == SaveStatus::CouldNotOpen)
+    Failure("cannot open " + Quoted(path) + " for writing: " + Reason(outcome.Error));
+  Failure("cannot write " + Quoted(path) + ": " + Reason(outcome.Error));
 }
 
 struct Rendering {
@@ -172,8 +198,8 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Resolv
   if (face.SyntheticBold) style += ", synthetic bold";
   if (face.SyntheticOblique) style += ", synthetic oblique";
   const std::size_t fileSize = FontFileSize(image.CellWidth, image.CellHeight);
-  return "face file:  " + face.File + "\n" +
-         "face:       " + face.Family + " " + face.StyleName + "\n" +
+  return "face file:  " + Shown(face.File) + "\n" +
+         "face:       " + Shown(face.Family + " " + face.StyleName) + "\n" +
          "style:      " + style + "\n" +
          "script:     " + options.ScriptKey + "\n" +
          "size:       " + std::to_string(font.Size()) + " pt\n" +
@@ -205,7 +231,7 @@ int Run(const DumpOptions& options, Console& console) {
   if (dump) font = ChooseFont(options);
   const bool binaryToTerminal =
       options.Output == "-" && options.Format == OutputFormat::Binary && console.OutIsTerminal;
-  if (binaryToTerminal) UsageError("refusing to write binary font data to a terminal; use -o FILE or redirect");
+  if (binaryToTerminal) UsageError(BinaryToTerminal);
 
   Captured captured;
   if (dump)
@@ -215,7 +241,7 @@ int Run(const DumpOptions& options, Console& console) {
   const FontImage& image = captured.Image;
   const ResolvedFace& face = captured.Face;
 
-  // Everything is rendered before anything is written, so a failure leaves no file behind.
+  // Everything is rendered before anything is written.
   Rendering rendering;
   if (!options.Output.empty()) {
     const std::vector<std::uint8_t> fontFile = EncodeFontFile(image, options.Layout);
@@ -229,7 +255,7 @@ int Run(const DumpOptions& options, Console& console) {
         for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);
       }
       const std::string name = options.ArrayName.empty()
-                                   ? DefaultArrayName(face.Family, options.Style, image.CellWidth, image.CellHeight)
+                                   ? DefaultArrayName(face, image.CellWidth, image.CellHeight)
                                    : options.ArrayName;
       const std::string source = FormatCSource(name, header, fontFile, widths);
       rendering.FontFile.assign(source.begin(), source.end());
@@ -238,19 +264,47 @@ int Run(const DumpOptions& options, Console& console) {
     }
   }
   if (!options.Preview.empty()) {
+    const PreviewSize size = PreviewSizeOf(image.CellWidth, image.CellHeight, options.Scale);
+    if (!size.Fits()) {
+      UsageError("the preview would be " + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
+                 " pixels, more than " + std::to_string(MaxPreviewSide) + " on a side; give a smaller --scale");
+    }
     std::string error;
     if (!EncodePreview(image, options.Codes, options.Scale, rendering.Png, error)) {
       Failure("cannot make the preview: " + error);
     }
   }
 
-  if (!options.Output.empty() && options.Output != "-")
-    SaveFile(options.Output, WriteFileSafely(options.Output, rendering.FontFile));
-  if (!options.Preview.empty()) SaveFile(options.Preview, WriteFileSafely(options.Preview, rendering.Png));
+  // Every file is prepared beside its target, and put in place only once all
+  // of them and standard output are complete, so a failed run changes none.
+  std::vector<std::string> inputs;
+  if (dump && !face.File.empty()) inputs.push_back(face.File);
+  if (!dump) inputs.push_back(options.ViewFile);
+  std::vector<std::string> outputs;
+  if (!options.Output.empty() && options.Output != "-") outputs.push_back(options.Output);
+  if (!options.Preview.empty()) outputs.push_back(options.Preview);
+  const std::string clash = SameFileFault(inputs, outputs);
+  if (!clash.empty()) UsageError(clash);
+
+  StagedFiles files;
+  if (!options.Output.empty() && options.Output != "-") {
+    const SaveOutcome staged = files.Stage(options.Output, rendering.FontFile);
+    if (staged.Status != SaveStatus::Saved) SaveFailure(options.Output, staged);
+    if (options.Format == OutputFormat::Binary && files.IsTerminal(0)) UsageError(BinaryToTerminal);
+  }
+  if (!options.Preview.empty()) {
+    const SaveOutcome staged = files.Stage(options.Preview, rendering.Png);
+    if (staged.Status != SaveStatus::Saved) SaveFailure(options.Preview, staged);
+  }
 
   if (options.Output == "-") WriteOut(console, rendering.FontFile);
   if (options.Info) console.Out << InfoText(options, font, face, image);
   if (options.Show) WriteTextArt(console.Out, image, options.Codes, options.Charset);
+  console.Out.flush();
+  if (!console.Out) Failure("cannot write standard output");
+
+  const SaveOutcome committed = files.Commit();
+  if (committed.Status != SaveStatus::Saved) SaveFailure(files.FailedPath(), committed);
   return ExitSuccess;
 }
 

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "CNames.h"
 #include "Capture.h"
 #include "CodePage.h"
 #include "Quoting.h"
@@ -105,6 +106,8 @@ std::string Refusal(int code, std::span<const std::string_view> args) {
     // A long name that starts no option or several; getopt has stepped past it.
     const std::string_view body = args[static_cast<std::size_t>(optind - 2)].substr(2);
     const std::string_view name = body.substr(0, body.find('='));
+    // "--=8" names no option, though every name starts with its empty one.
+    if (name.empty()) return "unknown option " + Quoted(std::string("--").append(body));
     const bool prefix = std::ranges::any_of(
         CommandOptions, [name](const CommandOption& o) { return o.Long.starts_with(name); });
     return (prefix ? "ambiguous option " : "unknown option ") + Quoted("--" + std::string(name));
@@ -225,7 +228,9 @@ private:
         }
         break;
       case OptionId::Name:
-        if (!IsCIdentifier(value)) Fail("array name " + Quoted(value) + " is not a C identifier");
+        if (const std::string fault = ArrayNameFault(value); !fault.empty()) {
+          Fail("array name " + Quoted(value) + " " + fault);
+        }
         o.ArrayName = value;
         break;
       case OptionId::Preview:
@@ -256,8 +261,8 @@ private:
       case OptionId::Cell:
         o.TightCell = value == "tight";
         if (!o.TightCell && !ParseCell(value, o.CellWidth, o.CellHeight)) {
-          Fail("bad cell " + Quoted(value) +
-               " (tight, or WxH with W a positive multiple of 8 and H positive, for example 16x16)");
+          Fail("bad cell " + Quoted(value) + " (tight, or WxH with W a multiple of 8 and H from 1, both up to " +
+               std::to_string(MaxCellSide) + ", for example 16x16)");
         }
         break;
       case OptionId::Layout:
@@ -283,16 +288,6 @@ private:
       }
     }
     Fail("unknown script " + Quoted(key) + " (use one of: " + ScriptKeys() + ")");
-  }
-
-  static bool IsCIdentifier(std::string_view text) {
-    if (text.empty()) return false;
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (!letter(text[0])) return false;
-    for (char c : text) {
-      if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-    }
-    return true;
   }
 
   // Help and version end the parse at once, as GNU tools do.
@@ -345,6 +340,8 @@ private:
     if (o.Output.empty() && !o.Show && o.Preview.empty() && !o.Info) o.Output.assign(1, '-');
     if (o.Output == "-" && o.Show) return Fail("--show and the font file cannot both go to standard output");
     if (o.Output == "-" && o.Info) return Fail("--info and the font file cannot both go to standard output");
+    // The format and the array's name shape the font file alone.
+    if (Seen(OptionId::Format) && o.Output.empty()) return Fail("--format needs --output");
   }
 
   ParseOutcome outcome_;
@@ -405,12 +402,14 @@ std::string UsageText() {
       "Output:\n"
       "  -o, --output FILE     the font file; '-' is standard output, which is also\n"
       "                        used when --show, --preview and --info are not given\n"
-      "      --format bin|c    headerless binary (default) or C source\n"
-      "      --name NAME       the C array's name (default: family and cell)\n"
+      "      --format bin|c    the -o file: headerless binary (default) or C source\n"
+      "      --name NAME       the C array's name (default: the face's full name and\n"
+      "                        the cell); no C keyword, main or reserved name\n"
       "      --widths          with --format c, also an array of the 256 advance widths\n"
       "      --layout NAME     the byte order of the font file (default strips):\n" +
       LayoutHelp() +
-      "      --preview FILE    a PNG sheet of the 256 glyphs, 16 by 16\n"
+      "      --preview FILE    a PNG sheet of the 256 glyphs, 16 by 16, at most " + std::to_string(MaxPreviewSide) + "\n"
+      "                        pixels on a side\n"
       "      --scale N         preview pixels per glyph pixel, 1 to 16 (default 2)\n"
       "      --show            glyphs as text art: '#' ink, '.' background\n"
       "      --codes RANGE     codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41\n"
@@ -418,16 +417,19 @@ std::string UsageText() {
       "                        baseline, widest advance and file size\n"
       "\n"
       "Reading back:\n"
-      "      --view FILE       read a font file back, then --show or --preview it\n"
-      "      --cell WxH        its cell, W a multiple of 8, for example 16x16\n"
+      "      --view FILE       read a font file back, then --show or --preview it;\n"
+      "                        '-' is standard input\n"
+      "      --cell WxH        its cell, W a multiple of 8, both up to " + std::to_string(MaxCellSide) + ", for example 16x16\n"
       "      --layout NAME     the layout it was written in (default strips)\n"
       "\n"
       "      --list-fonts      the installed families\n"
       "  -h, --help            this text\n"
       "      --version         the version\n"
       "\n"
-      "Binary data is not written to a terminal. Exit status: 0 on success, 1 when\n"
-      "a capture or a write fails, 2 for a usage error.\n";
+      "Binary data is not written to a terminal. Files are put in place only when\n"
+      "the whole run has succeeded; an output may not be an input or another output.\n"
+      "Exit status: 0 on success, 1 when a capture or a write fails, 2 for a usage\n"
+      "error.\n";
   return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture.h"
 #include "Graphics.h"
 #include "Version.h"
 #include "Layout.h"
@@ -21,7 +22,10 @@ inline constexpr int ExitUsage = 2;    // the command line asks for something im
 inline constexpr int DefaultPointSize = 8;
 inline constexpr int MaxPreviewScale = 16;
 inline constexpr int DefaultPreviewScale = 2;
-inline constexpr int MaxCellSide = 1024;
+// A preview sheet's largest side in pixels: 72 x 72 cells fit up to scale 14.
+inline constexpr int MaxPreviewSide = 16384;
+// A cell read back is at most what a capture makes: the render surface's side.
+inline constexpr int MaxCellSide = SurfaceSize;
 
 enum class RunMode {
   Dump,       // capture a font, then write what was asked
@@ -57,7 +61,7 @@ struct DumpOptions {
   CodeSet Codes = CodeSet().set();
   bool Info = false;
 
-  std::string ViewFile;
+  std::string ViewFile;  // "-" is standard input
   int CellWidth = 0;
   int CellHeight = 0;
 };
@@ -77,7 +81,7 @@ struct ParseOutcome {
 
 // "65", "0x41-0x5A", "0x30-0x39,0x41": codes 0..255, decimal or 0x hex.
 [[nodiscard]] bool ParseCodes(std::string_view text, CodeSet& codes);
-// "16x16": W a positive multiple of 8, H positive, both at most MaxCellSide.
+// "16x16": W a positive multiple of 8, H positive, both at most MaxCellSide (72).
 // ("tight", the capture's narrow cell, is an option of its own.)
 [[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);
 

@@ -84,9 +84,18 @@ bool WriteSheet(png_structp png, png_infop info, const FontImage& image, const C
 
 }  // namespace
 
+PreviewSize PreviewSizeOf(int cellWidth, int cellHeight, int scale) {
+  const auto side = [scale](int cell) { return 16 * (static_cast<long long>(cell) * scale + 1) + 1; };
+  return {side(cellWidth), side(cellHeight)};
+}
+
 bool EncodePreview(const FontImage& image, const CodeSet& codes, int scale, std::vector<std::uint8_t>& png,
                    std::string& error) {
   png.clear();
+  if (!PreviewSizeOf(image.CellWidth, image.CellHeight, scale).Fits()) {
+    error = "the sheet would be more than " + std::to_string(MaxPreviewSide) + " pixels on a side";
+    return false;
+  }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(16 * (image.CellWidth * scale + 1) + 1));
   PngSink sink;
   sink.Bytes = &png;

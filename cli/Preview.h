@@ -17,6 +17,16 @@ inline constexpr std::uint8_t PreviewBackground[3] = {0xFF, 0xFF, 0xFF};
 inline constexpr std::uint8_t PreviewGrid[3] = {0x80, 0x80, 0xC0};
 inline constexpr std::uint8_t PreviewOmitted[3] = {0xD8, 0xD8, 0xD8};
 
-// Fills `png` with the encoded sheet; on failure says why in `error`.
+// A sheet larger than MaxPreviewSide either way is refused before anything is
+// allocated for it.
+struct PreviewSize {
+  long long Width = 0;
+  long long Height = 0;
+  [[nodiscard]] bool Fits() const { return Width <= MaxPreviewSide && Height <= MaxPreviewSide; }
+};
+[[nodiscard]] PreviewSize PreviewSizeOf(int cellWidth, int cellHeight, int scale);
+
+// Fills `png` with the encoded sheet; on failure, a sheet too large among
+// them, says why in `error`.
 [[nodiscard]] bool EncodePreview(const FontImage& image, const CodeSet& codes, int scale,
                                  std::vector<std::uint8_t>& png, std::string& error);

@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
-// A name as messages show it: between single quotes.
-// Appending, rather than `"'" + std::string(text)` or assigning a literal, keeps
-// GCC 12's -Wrestrict false positive out of optimised builds.
-[[nodiscard]] inline std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append(1, '\'').append(text).append(1, '\'');
-  return quoted;
-}
+// Names as messages show them. Control characters, bytes that are not UTF-8
+// and the C1 controls never reach the terminal raw: they are written as the
+// shell's $'...' escapes, as GNU tools quote them, so 'a'$'\n''b' is a name
+// with a newline and can be pasted back into a shell.
+
+// Between single quotes: 'name'.
+[[nodiscard]] std::string Quoted(std::string_view text);
+
+// As it stands when nothing in it needs escaping, otherwise quoted as Quoted
+// does: for values printed after a label, such as the face file of --info.
+[[nodiscard]] std::string Shown(std::string_view text);

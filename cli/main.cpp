@@ -1,4 +1,5 @@
 #include "Dump.h"
+#include "SafeFile.h"
 
 #include <iostream>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  RemoveTempFilesOnFatalSignals();
   Console console{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1};
   return TarnbyDumpMain(args, console);
 }

@@ -58,29 +58,21 @@ ReadOutcome DecodeFontFile(const std::uint8_t* data, std::size_t size, int cellW
   return outcome;
 }
 
-ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight, FontImage& image,
-                         FontLayout layout) {
+ReadOutcome ReadFontStream(int fd, int cellWidth, int cellHeight, FontImage& image, FontLayout layout) {
   ReadOutcome outcome;
   if (!ValidCell(cellWidth, cellHeight, layout)) {
     outcome.Status = ReadStatus::BadCellSize;
     return outcome;
   }
   outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight);
-
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    outcome.Status = ReadStatus::CouldNotOpen;
-    return outcome;
-  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
     outcome.Status = S_ISDIR(st.st_mode) ? ReadStatus::CouldNotOpen : ReadStatus::CouldNotRead;
+    outcome.Error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     return outcome;
   }
   // A regular file of the wrong size is refused before anything is read.
   if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) != outcome.ExpectedSize) {
-    close(fd);
     outcome.Status = ReadStatus::WrongSize;
     outcome.ActualSize = static_cast<std::size_t>(st.st_size);
     return outcome;
@@ -89,24 +81,44 @@ ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight,
   // Pipes and devices have no size: read in chunks, at most one byte past the
   // expected size, so a stream of garbage is never held whole.
   std::vector<std::uint8_t> bytes;
-  bool readFailed = false;
   std::uint8_t chunk[65536];
   while (bytes.size() <= outcome.ExpectedSize) {
     const std::size_t want = std::min(sizeof chunk, outcome.ExpectedSize + 1 - bytes.size());
     const ssize_t n = read(fd, chunk, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      readFailed = true;
-      break;
+      outcome.Status = ReadStatus::CouldNotRead;
+      outcome.Error = errno;
+      outcome.ActualSize = bytes.size();
+      return outcome;
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  if (close(fd) != 0) readFailed = true;
-  if (readFailed) {
-    outcome.Status = ReadStatus::CouldNotRead;
-    outcome.ActualSize = bytes.size();
+  outcome = DecodeFontFile(bytes.data(), bytes.size(), cellWidth, cellHeight, image, layout);
+  outcome.Longer = bytes.size() > outcome.ExpectedSize;
+  return outcome;
+}
+
+ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight, FontImage& image,
+                         FontLayout layout) {
+  ReadOutcome outcome;
+  if (!ValidCell(cellWidth, cellHeight, layout)) {
+    outcome.Status = ReadStatus::BadCellSize;
     return outcome;
   }
-  return DecodeFontFile(bytes.data(), bytes.size(), cellWidth, cellHeight, image, layout);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    outcome.Status = ReadStatus::CouldNotOpen;
+    outcome.Error = errno;
+    outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight);
+    return outcome;
+  }
+  outcome = ReadFontStream(fd, cellWidth, cellHeight, image, layout);
+  if (close(fd) != 0 && outcome.Status == ReadStatus::Read) {
+    outcome.Status = ReadStatus::CouldNotRead;
+    outcome.Error = errno;
+    image = FontImage();
+  }
+  return outcome;
 }

@@ -47,6 +47,10 @@ struct ReadOutcome {
   ReadStatus Status = ReadStatus::Read;
   std::size_t ActualSize = 0;    // bytes found
   std::size_t ExpectedSize = 0;  // 32 x W x C, when the cell is valid
+  // A stream read to the end ran on past ExpectedSize: ActualSize is only how
+  // far it was read, one byte past.
+  bool Longer = false;
+  int Error = 0;  // the errno with CouldNotOpen and CouldNotRead
 };
 
 // A whole file of 256 records back into an image, with a cell size the caller
@@ -56,3 +60,6 @@ struct ReadOutcome {
                                          FontLayout layout = FontLayout::Strips);
 [[nodiscard]] ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight,
                                        FontImage& image, FontLayout layout = FontLayout::Strips);
+// The same from an open descriptor, such as standard input, which stays open.
+[[nodiscard]] ReadOutcome ReadFontStream(int fd, int cellWidth, int cellHeight, FontImage& image,
+                                         FontLayout layout = FontLayout::Strips);

@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.ScriptKey, "cyrillic");
                      }},
         AcceptedCase{"OemScript", {"--script=oem"}, [](const DumpOptions& o) { EXPECT_EQ(o.Charset, OEM_CHARSET); }},
+        AcceptedCase{"ViewFromStandardInput", {"--view", "-", "--cell", "8x16", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Mode, RunMode::View);
+                       EXPECT_EQ(o.ViewFile, "-");
+                     }},
+        AcceptedCase{"NameWithOneLeadingUnderscore", {"--format", "c", "--name", "_font", "-o", "f.c"},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.ArrayName, "_font"); }},
+        AcceptedCase{"NameThatOnlyBeginsWithAKeyword", {"--format", "c", "--name", "int8", "-o", "f.c"},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.ArrayName, "int8"); }},
         AcceptedCase{"CSourceWithName", {"--format", "c", "--name", "font_8x16", "-o", "f.c"},
                      [](const DumpOptions& o) {
                        EXPECT_EQ(o.Format, OutputFormat::CSource);
@@ -183,6 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
                      "array name '8x16' is not a C identifier"},
         RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c"},
+        RejectedCase{"NameIsAKeyword", {"--format", "c", "--name", "int", "-o", "f.c"},
+                     "array name 'int' is a C keyword"},
+        RejectedCase{"NameIsAC99Keyword", {"--format", "c", "--name", "restrict", "-o", "f.c"},
+                     "array name 'restrict' is a C keyword"},
+        RejectedCase{"NameIsAC11Keyword", {"--format", "c", "--name", "_Noreturn", "-o", "f.c"},
+                     "array name '_Noreturn' is a C keyword"},
+        RejectedCase{"NameIsMain", {"--format", "c", "--name", "main", "-o", "f.c"},
+                     "array name 'main' is the name of the program's entry, main"},
+        RejectedCase{"NameReservedByACapital", {"--format", "c", "--name", "_Font", "-o", "f.c"},
+                     "array name '_Font' is reserved to the C implementation (an underscore and a capital or a "
+                     "second underscore)"},
+        RejectedCase{"NameReservedByTwoUnderscores", {"--format", "c", "--name", "__font", "-o", "f.c"},
+                     "array name '__font' is reserved to the C implementation (an underscore and a capital or a "
+                     "second underscore)"},
         RejectedCase{"ScaleOutOfRange", {"--preview", "p.png", "--scale", "0"},
                      "scale '0' is not a whole number from 1 to 16"},
         RejectedCase{"ScaleWithoutPreview", {"--scale", "2"}, "--scale needs --preview"},
@@ -194,9 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"InfoAndFontFileOnStandardOutput", {"--info", "-o", "-"},
                      "--info and the font file cannot both go to standard output"},
         RejectedCase{"CellWidthNotAMultipleOfEight", {"--view", "f", "--cell", "15x16", "--show"},
-                     "bad cell '15x16' (tight, or WxH with W a positive multiple of 8 and H positive, for example 16x16)"},
+                     "bad cell '15x16' (tight, or WxH with W a multiple of 8 and H from 1, both up to 72, for example 16x16)"},
         RejectedCase{"CellWithoutHeight", {"--view", "f", "--cell", "16", "--show"},
-                     "bad cell '16' (tight, or WxH with W a positive multiple of 8 and H positive, for example 16x16)"},
+                     "bad cell '16' (tight, or WxH with W a multiple of 8 and H from 1, both up to 72, for example 16x16)"},
+        // The capture's cells stop at 72 either way, and so do those read back.
+        RejectedCase{"CellWiderThanTheSurface", {"--view", "f", "--cell", "80x16", "--show"},
+                     "bad cell '80x16' (tight, or WxH with W a multiple of 8 and H from 1, both up to 72, for example 16x16)"},
+        RejectedCase{"CellTallerThanTheSurface", {"--view", "f", "--cell", "8x73", "--show"},
+                     "bad cell '8x73' (tight, or WxH with W a multiple of 8 and H from 1, both up to 72, for example 16x16)"},
+        RejectedCase{"EmptyLongName", {"--=8"}, "unknown option '--=8'"},
+        RejectedCase{"FormatWithOnlyAPreview", {"--format", "c", "--preview", "p.png"}, "--format needs --output"},
+        RejectedCase{"FormatWithOnlyShow", {"--format", "c", "--show"}, "--format needs --output"},
+        RejectedCase{"BinaryFormatWithOnlyInfo", {"--format", "bin", "--info"}, "--format needs --output"},
+        RejectedCase{"NameWithOnlyAPreview", {"--format", "c", "--name", "font", "--preview", "p.png"},
+                     "--format needs --output"},
+        RejectedCase{"ControlCharactersInAValueAreEscaped", {"--script", "x\n\x1b[2J"},
+                     "unknown script 'x'$'\\n\\033''[2J' (use one of: western, central-european, cyrillic, greek, "
+                     "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, symbol)"},
         RejectedCase{"ViewWithoutCell", {"--view", "f", "--show"}, "--view needs --cell WxH"},
         RejectedCase{"CellWithoutView", {"--cell", "8x16"},
                      "--cell WxH needs --view (to capture in a narrow cell, use --cell tight)"},
@@ -288,7 +325,9 @@ TEST_P(CellSize, TakesAWidthInWholeBytesAndAHeight) {
 INSTANTIATE_TEST_SUITE_P(Options, CellSize,
                          testing::Values(CellCase{"ConsoleCell", "8x16", true, 8, 16},
                                          CellCase{"OddHeight", "24x13", true, 24, 13},
-                                         CellCase{"Largest", "1024x1024", true, 1024, 1024},
+                                         CellCase{"Largest", "72x72", true, 72, 72},
+                                         CellCase{"WiderThanTheSurface", "80x8", false, 0, 0},
+                                         CellCase{"TallerThanTheSurface", "8x73", false, 0, 0},
                                          CellCase{"ZeroWidth", "0x16", false, 0, 0},
                                          CellCase{"WidthNotWholeBytes", "12x16", false, 0, 0},
                                          CellCase{"ZeroHeight", "8x0", false, 0, 0},

@@ -2,6 +2,7 @@
 #include "CSource.h"
 #include "FontImage.h"
 #include "Preview.h"
+#include "Quoting.h"
 #include "TextArt.h"
 
 #include "GlyphTables.h"
@@ -26,7 +27,12 @@ FontImage PatternImage(int width, int height) {
 }
 
 using Rgb = std::array<std::uint8_t, 3>;
-Rgb Colour(const std::uint8_t (&c)[3]) { return {c[0], c[1], c[2]}; }
+
+// The sheet's colours as the manual states them, not as the code names them.
+constexpr Rgb Black{0x00, 0x00, 0x00};       // ink
+constexpr Rgb White{0xFF, 0xFF, 0xFF};       // background
+constexpr Rgb GridGrey{0x80, 0x80, 0xC0};    // the grid
+constexpr Rgb LightGrey{0xD8, 0xD8, 0xD8};   // codes left out
 
 TEST(Preview, SheetHasGridCellsAndInkWherePixelsAre) {
   const FontImage image = PatternImage(16, 8);
@@ -49,15 +55,15 @@ TEST(Preview, SheetHasGridCellsAndInkWherePixelsAre) {
     for (int x = 0; x < sheet.Width && mismatches < 5; ++x) {
       Rgb expected;
       if (x % cellW == 0 || y % cellH == 0) {
-        expected = Colour(PreviewGrid);
+        expected = GridGrey;
       } else {
         const int code = (y / cellH) * 16 + x / cellW;
         const int gx = (x % cellW - 1) / scale;
         const int gy = (y % cellH - 1) / scale;
         if (!codes.test(static_cast<std::size_t>(code))) {
-          expected = Colour(PreviewOmitted);
+          expected = LightGrey;
         } else {
-          expected = image.Glyph(code)[gy * 16 + gx] != 0 ? Colour(PreviewInk) : Colour(PreviewBackground);
+          expected = image.Glyph(code)[gy * 16 + gx] != 0 ? Black : White;
         }
       }
       if (sheet.At(x, y) != expected) {
@@ -80,8 +86,9 @@ TEST(Preview, ScaleOneKeepsGlyphPixelsOneToOne) {
   // Code 0x41 sits in row 4, column 1; its last column is all ink.
   const int left = 1 * 9 + 1;
   const int top = 4 * 17 + 1;
-  for (int y = 0; y < 16; ++y) EXPECT_EQ(sheet.At(left + 7, top + y), Colour(PreviewInk)) << "row " << y;
-  EXPECT_EQ(sheet.At(left + 6, top + 5), Colour(PreviewBackground));
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(sheet.At(left + 7, top + y), Black) << "row " << y;
+  EXPECT_EQ(sheet.At(left + 6, top + 5), White);
+  EXPECT_EQ(sheet.At(left - 1, top), GridGrey);
 }
 
 TEST(TextArt, ShowsLabelThenRowsOfInkAndBackground) {
@@ -152,10 +159,11 @@ TEST(CSource, FaceNameCannotEndTheCommentEarly) {
 
 struct NameCase {
   const char* Name;
+  const char* FullName;
   const char* Family;
-  TFontStyles Style;
-  int Width;
-  int Height;
+  const char* Style;
+  bool SyntheticBold;
+  bool SyntheticOblique;
   const char* Expected;
 };
 
@@ -163,20 +171,63 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Name; }
 
 class DefaultArray : public testing::TestWithParam<NameCase> {};
 
-TEST_P(DefaultArray, NameIsAnIdentifierFromFamilyStyleAndCell) {
+TEST_P(DefaultArray, NameIsAnIdentifierFromTheFacesFullNameAndTheCell) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(DefaultArrayName(c.Family, c.Style, c.Width, c.Height), c.Expected);
+  ResolvedFace face;
+  face.FullName = c.FullName;
+  face.Family = c.Family;
+  face.StyleName = c.Style;
+  face.SyntheticBold = c.SyntheticBold;
+  face.SyntheticOblique = c.SyntheticOblique;
+  EXPECT_EQ(DefaultArrayName(face, 16, 8), c.Expected);
+}
+
+// The faces of one family, as fontconfig names them: one family name, and
+// full names that tell them apart.
+INSTANTIATE_TEST_SUITE_P(
+    CSource, DefaultArray,
+    testing::Values(
+        NameCase{"Regular", "DejaVu Sans", "DejaVu Sans", "Book", false, false, "dejavu_sans_16x8"},
+        NameCase{"Condensed", "DejaVu Sans Condensed", "DejaVu Sans", "Condensed", false, false,
+                 "dejavu_sans_condensed_16x8"},
+        NameCase{"Light", "DejaVu Sans ExtraLight", "DejaVu Sans", "ExtraLight", false, false,
+                 "dejavu_sans_extralight_16x8"},
+        NameCase{"BoldFace", "DejaVu Sans Bold", "DejaVu Sans", "Bold", false, false, "dejavu_sans_bold_16x8"},
+        NameCase{"MadeUpStyles", "Terminus Medium", "Terminus", "Medium", true, true,
+                 "terminus_medium_bold_italic_16x8"},
+        NameCase{"NoFullName", "", "Foo-Bar  (Test)", "Regular", false, false, "foo_bar_test_regular_16x8"},
+        NameCase{"LeadingDigit", "8Bit", "8Bit", "", false, false, "font_8bit_16x8"},
+        NameCase{"NoLetters", "", "", "", false, false, "font_16x8"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+
+struct QuotingCase {
+  const char* Name;
+  std::string Text;
+  const char* Quoted;
+  const char* Shown;
+};
+
+void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.Name; }
+
+class Quoting : public testing::TestWithParam<QuotingCase> {};
+
+TEST_P(Quoting, EscapesWhatATerminalWouldActOn) {
+  EXPECT_EQ(Quoted(GetParam().Text), GetParam().Quoted);
+  EXPECT_EQ(Shown(GetParam().Text), GetParam().Shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CSource, DefaultArray,
-    testing::Values(NameCase{"Plain", "DejaVu Sans Mono", {}, 8, 16, "dejavu_sans_mono_8x16"},
-                    NameCase{"BoldItalic", "Terminus", {fsBold, fsItalic, fsUnderline}, 8, 16,
-                             "terminus_bold_italic_8x16"},
-                    NameCase{"Punctuation", "Foo-Bar  (Test)", {}, 24, 32, "foo_bar_test_24x32"},
-                    NameCase{"LeadingDigit", "8Bit", {}, 8, 8, "font_8bit_8x8"},
-                    NameCase{"NoLetters", "", {}, 8, 8, "font_8x8"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+    Messages, Quoting,
+    testing::Values(QuotingCase{"Plain", "dir/font.bin", "'dir/font.bin'", "dir/font.bin"},
+                    QuotingCase{"Spaces", "my font.bin", "'my font.bin'", "my font.bin"},
+                    QuotingCase{"Empty", "", "''", ""},
+                    QuotingCase{"Newline", "a\nb", "'a'$'\\n''b'", "'a'$'\\n''b'"},
+                    QuotingCase{"EscapeSequence", "\x1b[31mred", "$'\\033''[31mred'", "$'\\033''[31mred'"},
+                    QuotingCase{"SingleQuote", "it's", "'it'\\''s'", "it's"},
+                    QuotingCase{"Utf8", "f\xC3\xBCr", "'f\xC3\xBCr'", "f\xC3\xBCr"},
+                    QuotingCase{"C1Control", "a\xC2\x9B" "1m", "'a'$'\\302\\233''1m'", "'a'$'\\302\\233''1m'"},
+                    QuotingCase{"NotUtf8", "a\xFF", "'a'$'\\377'", "'a'$'\\377'"}),
+    [](const testing::TestParamInfo<QuotingCase>& info) { return std::string(info.param.Name); });
 
 struct LabelCase {
   const char* Name;

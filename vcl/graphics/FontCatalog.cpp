@@ -152,6 +152,7 @@ bool Accept(const FcPattern* match, const TFont& font, ResolvedFace& out) {
   resolved.Index = index;
   resolved.Family = PatternString(match, FC_FAMILY);
   resolved.StyleName = PatternString(match, FC_STYLE);
+  resolved.FullName = PatternString(match, FC_FULLNAME);
   FcBool embolden = FcFalse;
   resolved.SyntheticBold = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
   FcMatrix* matrix = nullptr;

@@ -10,6 +10,7 @@ struct ResolvedFace {
   int Index = 0;
   std::string Family;
   std::string StyleName;
+  std::string FullName;  // "DejaVu Sans Condensed Bold"; empty when the face names none
   int PixelSize = 0;  // em size in pixels that will be rendered
   bool SyntheticBold = false;
   bool SyntheticOblique = false;

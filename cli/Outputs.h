@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The files one run reads and writes, checked against each other before
+// anything is written: an output must not be one of the inputs, or another
+// output, whatever names or links lead to it. "-" stands for standard input
+// among the inputs; standard output is no file and is not listed.
+
+// Empty when every output is a file of its own; otherwise the usage error.
+[[nodiscard]] std::string SameFileFault(const std::vector<std::string>& inputs,
+                                        const std::vector<std::string>& outputs);
