@@ -1,13 +1,18 @@
 #include "Dump.h"
+#include "FileModes.h"
 #include "FontFile.h"
 #include "Glyphs.h"
 
 #include "AllocationSeam.h"
 #include "FileBytes.h"
+#include "SmallFileSystem.h"
 #include "TempDir.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +20,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The run in-process, where the glyph module's allocation seam reaches the
 // out-of-memory paths and the console can claim to be a terminal.
@@ -97,7 +104,7 @@ TEST_P(FailedWrite, KeepsTheOldFile) {
     result = RunInProcess(args);
   }
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + target + "'\n");
+  EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + target + "': No space left on device\n");
   EXPECT_EQ(ReadWholeFile(target), "old content");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old"});
 }
@@ -124,6 +131,97 @@ TEST(Terminal, ShowAndInfoStillPrint) {
   EXPECT_EQ(shown.Status, 0) << shown.Err;
   EXPECT_NE(shown.Out.find("cell:       16x16\n"), std::string::npos);
   EXPECT_NE(shown.Out.find("0x41 'A'\n"), std::string::npos);
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The start-up font's file, as the run writes it.
+std::string StartupFontFile() { return RunInProcess({}).Out; }
+
+TEST(UnreadableFontFile, IsRefusedWithTheSystemsReason) {
+  TempDir dir;
+  const std::string face = dir.File("face.ttf");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", face);
+  ASSERT_EQ(chmod(face.c_str(), 0), 0);
+  FileModesBind modes;
+  if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
+  const Result result = RunInProcess({"-f", face, "-o", dir.File("f.bin")});
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "tarnby-dump: cannot open font file '" + face + "': Permission denied\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"face.ttf"});
+}
+
+// A folder that takes no temporary file, on a file system with no room left:
+// the file the user may write is kept whole, as it was.
+class NoRoomBesideTheTarget : public testing::TestWithParam<mode_t> {};
+
+TEST_P(NoRoomBesideTheTarget, KeepsTheOldFileWhole) {
+  SmallFileSystem fs(64 * 1024);
+  if (!fs.Mounted()) GTEST_SKIP() << fs.Why();
+  const std::string folder = fs.Path() + "/fonts";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string target = folder + "/font.bin";
+  const std::string old(100, 'o');
+  std::ofstream(target) << old;
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  if (GetParam() & S_ISVTX) {
+    // Someone else's file in someone else's sticky folder.
+    ASSERT_EQ(chown(target.c_str(), 4243, 4243), 0);
+    ASSERT_EQ(chown(folder.c_str(), 4242, 4242), 0);
+  }
+  ASSERT_EQ(chmod(folder.c_str(), GetParam()), 0);
+  ASSERT_TRUE(fs.Fill());
+  Result result;
+  {
+    FileModesBind modes(true);
+    if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
+    result = RunInProcess({"-o", target});
+  }
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + target + "': No space left on device\n");
+  EXPECT_EQ(ReadWholeFile(target), old);
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"font.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dump, NoRoomBesideTheTarget, testing::Values(0555, 01777),
+                         [](const testing::TestParamInfo<mode_t>& info) {
+                           return std::string(info.param & S_ISVTX ? "StickyFolder" : "ReadOnlyFolder");
+                         });
+
+// Someone else's file at mode 666 in a sticky folder: the rename is refused,
+// as it is to anyone but the owners, and the file is written in place, as
+// `echo > file` would write it.
+TEST(StickyFolder, FileTheUserMayWriteIsWrittenInPlace) {
+  TempDir dir;
+  const std::string folder = dir.File("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string target = folder + "/font.bin";
+  std::ofstream(target) << std::string(20000, 'o');
+  ASSERT_EQ(chown(target.c_str(), 4243, 4243), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  ASSERT_EQ(chown(folder.c_str(), 4242, 4242), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  const std::string expected = StartupFontFile();
+  Result result;
+  {
+    FileModesBind modes(true);
+    if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
+    result = RunInProcess({"-o", target});
+  }
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(ReadWholeFile(target), expected) << "the new content alone, the old tail cut off";
+  struct stat after {};
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 4243u) << "still its owner's file";
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"font.bin"});
 }
 
 }  // namespace

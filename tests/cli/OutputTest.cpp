@@ -91,6 +91,25 @@ TEST(Preview, ScaleOneKeepsGlyphPixelsOneToOne) {
   EXPECT_EQ(sheet.At(left - 1, top), GridGrey);
 }
 
+// The stated limit is 16384 pixels a side: 16 x (W x scale + 1) + 1.
+TEST(Preview, SheetPastTheStatedSideIsRefusedBeforeItIsDrawn) {
+  EXPECT_TRUE(PreviewSizeOf(72, 72, 14).Fits()) << "16145 pixels a side";
+  EXPECT_FALSE(PreviewSizeOf(72, 72, 15).Fits()) << "17297 pixels a side";
+  EXPECT_FALSE(PreviewSizeOf(8, 72, 15).Fits()) << "too high alone";
+  EXPECT_EQ(PreviewSizeOf(16, 8, 3).Width, 16 * 49 + 1);
+  EXPECT_EQ(PreviewSizeOf(16, 8, 3).Height, 16 * 25 + 1);
+
+  FontImage image;
+  image.CellWidth = 72;
+  image.CellHeight = 72;
+  image.Codes = 256;
+  std::vector<std::uint8_t> png;
+  std::string error;
+  EXPECT_FALSE(EncodePreview(image, CodeSet().set(), 16, png, error)) << "the image holds no pixels to draw";
+  EXPECT_EQ(error, "the sheet would be more than 16384 pixels on a side");
+  EXPECT_TRUE(png.empty());
+}
+
 TEST(TextArt, ShowsLabelThenRowsOfInkAndBackground) {
   FontImage image = PatternImage(8, 2);
   std::ostringstream out;

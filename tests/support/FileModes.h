@@ -2,13 +2,15 @@
 
 #include <linux/capability.h>
 
-// Root passes every permission check through CAP_DAC_OVERRIDE, so a read-only
-// file would not stop a test run as root. While this lives, the calling thread
-// runs without that capability in its effective set, and file modes bind as
+// Root passes every permission check through CAP_DAC_OVERRIDE (and reads any
+// file through CAP_DAC_READ_SEARCH), so a read-only file would not stop a test
+// run as root. While this lives, the calling thread runs without those
+// capabilities in its effective set, and file modes bind as
 // they do for any user. A process that lacks it to begin with has nothing to drop.
+// With `ownership`, CAP_FOWNER goes too, so a sticky folder binds as well.
 class FileModesBind {
 public:
-  FileModesBind();
+  explicit FileModesBind(bool ownership = false);
   ~FileModesBind();
   FileModesBind(const FileModesBind&) = delete;
   FileModesBind& operator=(const FileModesBind&) = delete;

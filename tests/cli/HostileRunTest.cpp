@@ -1,0 +1,360 @@
+#include "Subprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// tarnby-dump run as a program the way a hostile user would: runs that fail
+// part-way, outputs that are inputs, odd paths and odd targets.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Dump = TARNBY_DUMP_PROGRAM;
+constexpr char RegularFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr char BoldFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+ProgramRun RunDump(const std::vector<std::string>& args) { return RunProgram(Dump, args); }
+
+// A shell line run with the program as "$0": for redirections and limits.
+ProgramRun RunShell(const std::string& line, const std::vector<std::string>& args = {}) {
+  std::vector<std::string> shellArgs{"-c", line, Dump};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shellArgs);
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The font file of the start-up font's 16 x 16 cell.
+std::string StartupFontFile() { return RunDump({}).Out; }
+
+struct FailedRunCase {
+  const char* Name;
+  // "@" stands for the folder holding font.bin, font.c and sheet.png.
+  std::vector<std::string> Args;
+  const char* Message;
+  const char* StandardOutputFile = nullptr;
+};
+
+void PrintTo(const FailedRunCase& c, std::ostream* os) { *os << c.Name; }
+
+class FailedRun : public testing::TestWithParam<FailedRunCase> {};
+
+// Each run fails at a write, after the capture, so every other output was
+// ready to be put in place.
+TEST_P(FailedRun, ChangesNoFileAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  for (const char* name : {"font.bin", "font.c", "sheet.png"}) WriteText(dir.File(name), std::string("old ") + name);
+  std::vector<std::string> args;
+  for (std::string arg : GetParam().Args) {
+    if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+    args.push_back(arg);
+  }
+  const ProgramRun run = GetParam().StandardOutputFile != nullptr
+                             ? RunProgram(Dump, args, StandardOutput::File, GetParam().StandardOutputFile)
+                             : RunDump(args);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find(GetParam().Message), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadWholeFile(dir.File("font.bin")), "old font.bin");
+  EXPECT_EQ(ReadWholeFile(dir.File("font.c")), "old font.c");
+  EXPECT_EQ(ReadWholeFile(dir.File("sheet.png")), "old sheet.png");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"font.bin", "font.c", "sheet.png"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, FailedRun,
+    testing::Values(
+        FailedRunCase{"PreviewInAMissingFolder", {"-o", "@/font.bin", "--preview", "/nonexistent/p.png"},
+                      "cannot open '/nonexistent/p.png' for writing: No such file or directory"},
+        FailedRunCase{"FontFileInAMissingFolder", {"-o", "/nonexistent/f.bin", "--preview", "@/sheet.png"},
+                      "cannot open '/nonexistent/f.bin' for writing: No such file or directory"},
+        FailedRunCase{"CSourceThenAFullPreviewDevice", {"--format", "c", "-o", "@/font.c", "--preview", "/dev/full"},
+                      "cannot write '/dev/full': No space left on device"},
+        FailedRunCase{"ShowToAFullStandardOutput", {"-o", "@/font.bin", "--show", "--preview", "@/sheet.png"},
+                      "cannot write standard output", "/dev/full"},
+        FailedRunCase{"InfoToAFullStandardOutput", {"-o", "@/font.bin", "--info"}, "cannot write standard output",
+                      "/dev/full"}),
+    [](const testing::TestParamInfo<FailedRunCase>& info) { return std::string(info.param.Name); });
+
+struct ClashCase {
+  const char* Name;
+  // Lays out the folder and gives the arguments.
+  std::vector<std::string> (*Lay)(const TempDir& dir);
+  const char* Message;  // "@" stands for the folder
+};
+
+void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.Name; }
+
+class OutputClash : public testing::TestWithParam<ClashCase> {};
+
+TEST_P(OutputClash, IsAUsageErrorAndNothingIsWritten) {
+  TempDir dir;
+  const std::vector<std::string> args = GetParam().Lay(dir);
+  const auto contents = [&dir] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : dir.Entries()) {
+      files.emplace_back(name, fs::is_regular_file(dir.File(name)) ? ReadWholeFile(dir.File(name)) : "");
+    }
+    return files;
+  };
+  const auto before = contents();
+
+  const ProgramRun run = RunDump(args);
+  EXPECT_EQ(run.Status, 2);
+  std::string message = GetParam().Message;
+  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path());
+  EXPECT_EQ(run.Err, "tarnby-dump: " + message + "\n");
+  EXPECT_EQ(contents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, OutputClash,
+    testing::Values(
+        ClashCase{"PreviewOverTheFileViewed",
+                  [](const TempDir& dir) -> std::vector<std::string> {
+                    WriteText(dir.File("f.bin"), StartupFontFile());
+                    return {"--view", dir.File("f.bin"), "--cell", "16x16", "--preview", dir.File("f.bin")};
+                  },
+                  "'@/f.bin' is the input '@/f.bin'; it would be overwritten"},
+        ClashCase{"FontFileOverTheFaceFile",
+                  [](const TempDir& dir) -> std::vector<std::string> {
+                    fs::copy_file(RegularFace, dir.File("face.ttf"));
+                    return {"-f", dir.File("face.ttf"), "-o", dir.Path() + "/./face.ttf"};
+                  },
+                  "'@/./face.ttf' is the input '@/face.ttf'; it would be overwritten"},
+        ClashCase{"OutputThroughALinkToTheFaceFile",
+                  [](const TempDir& dir) -> std::vector<std::string> {
+                    fs::copy_file(RegularFace, dir.File("face.ttf"));
+                    fs::create_symlink("face.ttf", dir.File("link"));
+                    return {"-f", dir.File("face.ttf"), "--preview", dir.File("link")};
+                  },
+                  "'@/link' is the input '@/face.ttf'; it would be overwritten"},
+        ClashCase{"FontFileAndPreviewOnOneExistingFile",
+                  [](const TempDir& dir) -> std::vector<std::string> {
+                    WriteText(dir.File("same"), "old");
+                    return {"-o", dir.File("same"), "--preview", dir.File("same")};
+                  },
+                  "'@/same' and '@/same' are the same file; each output needs its own"},
+        ClashCase{"FontFileAndPreviewOnOneNewPath",
+                  [](const TempDir& dir) -> std::vector<std::string> {
+                    fs::create_directory(dir.File("sub"));
+                    return {"-o", dir.File("new"), "--preview", dir.Path() + "/sub/../new"};
+                  },
+                  "'@/sub/../new' and '@/new' are the same file; each output needs its own"}),
+    [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.Name); });
+
+TEST(OutputClash, CharacterDevicesMayTakeSeveralOutputs) {
+  const ProgramRun run = RunDump({"-o", "/dev/null", "--preview", "/dev/null"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+// The name of the one array a C source declares.
+std::string ArrayName(const std::string& source) {
+  const std::string declaration = "const unsigned char ";
+  const std::size_t start = source.find(declaration);
+  const std::size_t end = source.find("[] = {", start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  return source.substr(start + declaration.size(), end - start - declaration.size());
+}
+
+// Two faces of one family, one of them named by path without --bold, used to
+// get one default array name. Both arrays go into one program.
+TEST(CSourceOutput, FacesOfOneFamilyGetArraysOfTheirOwn) {
+  TempDir dir;
+  for (const auto& [face, file] : {std::pair{RegularFace, "regular.c"}, std::pair{BoldFace, "bold.c"}}) {
+    const ProgramRun run = RunDump({"-f", face, "-s", "10", "--format", "c", "-o", dir.File(file)});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+  }
+  const std::string regular = ArrayName(ReadWholeFile(dir.File("regular.c")));
+  const std::string bold = ArrayName(ReadWholeFile(dir.File("bold.c")));
+  EXPECT_TRUE(regular.starts_with("dejavu_sans_")) << regular;
+  EXPECT_TRUE(bold.starts_with("dejavu_sans_bold_")) << bold;
+
+  WriteText(dir.File("main.c"), "#include \"regular.c\"\n#include \"bold.c\"\n"
+                                "int main(void) { return " + regular + "[0] + " + bold + "[0]; }\n");
+  const ProgramRun compiled = RunProgram(TARNBY_C_COMPILER, {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                                                             "-o", dir.File("both"), dir.File("main.c")});
+  EXPECT_EQ(compiled.Status, 0) << compiled.Err;
+}
+
+// A path far past the window's 259 bytes, in folders of 100-byte names.
+TEST(LongPath, IsTakenAsTheSystemTakesIt) {
+  TempDir dir;
+  std::string folder = dir.Path();
+  for (int i = 0; i < 4; ++i) {
+    folder += "/" + std::string(100, static_cast<char>('a' + i));
+    ASSERT_TRUE(fs::create_directory(folder));
+  }
+  const std::string file = folder + "/font.bin";
+  ASSERT_GT(file.size(), 400u);
+  const ProgramRun run = RunDump({"-o", file, "--preview", folder + "/sheet.png"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadWholeFile(file), StartupFontFile());
+  EXPECT_TRUE(fs::is_regular_file(folder + "/sheet.png"));
+}
+
+// A pseudo-terminal of the test's own, standing for the user's terminal.
+class Terminal : public testing::Test {
+protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0) GTEST_SKIP() << "no pseudo-terminal here";
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    const char* name = ptsname(master_);
+    ASSERT_NE(name, nullptr);
+    slave_ = name;
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+  }
+  // What reached the terminal.
+  [[nodiscard]] std::string Received() const {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+  int master_ = -1;
+  std::string slave_;
+};
+
+TEST_F(Terminal, BinaryIsRefusedWhereverTheOutputLeadsToIt) {
+  const std::string refusal =
+      "tarnby-dump: refusing to write binary font data to a terminal; use -o FILE or redirect\n";
+  const ProgramRun named = RunDump({"-o", slave_});
+  EXPECT_EQ(named.Status, 2);
+  EXPECT_EQ(named.Err, refusal);
+  const ProgramRun throughStandardOutput =
+      RunProgram(Dump, {"-o", "/dev/stdout"}, StandardOutput::File, slave_);
+  EXPECT_EQ(throughStandardOutput.Status, 2);
+  EXPECT_EQ(throughStandardOutput.Err, refusal);
+  EXPECT_EQ(Received(), "");
+}
+
+struct ReasonCase {
+  const char* Name;
+  std::vector<std::string> Args;  // "@" stands for a fresh folder, which holds a folder "d"
+  const char* Message;            // "@" as above
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.Name; }
+
+class Reason : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(Reason, FollowsTheMessageAsGnuToolsGiveIt) {
+  TempDir dir;
+  ASSERT_TRUE(fs::create_directory(dir.File("d")));
+  std::vector<std::string> args;
+  for (std::string arg : GetParam().Args) {
+    if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+    args.push_back(arg);
+  }
+  const ProgramRun run = RunDump(args);
+  std::string message = GetParam().Message;
+  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path());
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "tarnby-dump: " + message + "\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"d"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, Reason,
+    testing::Values(
+        ReasonCase{"OutputIsAFolder", {"-o", "@/d"}, "cannot open '@/d' for writing: Is a directory"},
+        ReasonCase{"PreviewIsAFolder", {"--preview", "@/d"}, "cannot open '@/d' for writing: Is a directory"},
+        ReasonCase{"ViewIsAFolder", {"--view", "@/d", "--cell", "8x16", "--show"}, "cannot open '@/d': Is a directory"},
+        ReasonCase{"ViewIsMissing", {"--view", "@/none", "--cell", "8x16", "--show"},
+                   "cannot open '@/none': No such file or directory"},
+        ReasonCase{"FontFileIsAFolder", {"-f", "@/d", "-o", "@/f.bin"}, "cannot open font file '@/d': Is a directory"},
+        ReasonCase{"FontFileIsMissing", {"-f", "@/none.ttf", "-o", "@/f.bin"},
+                   "cannot open font file '@/none.ttf': No such file or directory"}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.Name); });
+
+TEST(ControlCharacters, AreEscapedInMessages) {
+  TempDir dir;
+  const std::string path = dir.File("missing\n\x1b[2J/f.bin");
+  const ProgramRun run = RunDump({"-o", path});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "tarnby-dump: cannot open '" + dir.Path() +
+                         "/missing'$'\\n\\033''[2J/f.bin' for writing: No such file or directory\n");
+}
+
+TEST(ControlCharacters, AreEscapedInTheInfo) {
+  TempDir dir;
+  const std::string face = dir.File("face\x1b]0;title\a.ttf");
+  fs::copy_file(RegularFace, face);
+  const ProgramRun run = RunDump({"-f", face, "--info"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("face file:  '" + dir.Path() + "/face'$'\\033'']0;title'$'\\a''.ttf'\n"), std::string::npos)
+      << run.Out;
+  EXPECT_EQ(run.Out.find('\x1b'), std::string::npos);
+}
+
+// ulimit -f stops the write with SIGXFSZ; the run dies of it, as it would
+// without the handler, but its temporary file goes first.
+TEST(FatalSignal, RemovesTheTemporaryFile) {
+  TempDir dir;
+  WriteText(dir.File("old.bin"), "old content");
+  const ProgramRun run = RunShell("ulimit -f 4; \"$0\" \"$@\"; echo \"status $?\"", {"-o", dir.File("old.bin")});
+  EXPECT_EQ(run.Out, "status " + std::to_string(128 + SIGXFSZ) + "\n") << run.Err;
+  EXPECT_EQ(ReadWholeFile(dir.File("old.bin")), "old content");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.bin"});
+}
+
+TEST(ViewStream, EndlessDeviceIsNotGivenASize) {
+  const ProgramRun run = RunDump({"--view", "/dev/zero", "--cell", "16x16", "--show"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "tarnby-dump: '/dev/zero' holds more than the 8192 bytes a 16x16 cell needs (32 x W x C)\n");
+}
+
+TEST(ViewStream, DashReadsStandardInput) {
+  TempDir dir;
+  WriteText(dir.File("f.bin"), StartupFontFile());
+  const ProgramRun fromFile = RunDump({"--view", dir.File("f.bin"), "--cell", "16x16", "--show", "--codes", "65"});
+  ASSERT_EQ(fromFile.Status, 0) << fromFile.Err;
+  const ProgramRun fromInput =
+      RunShell("\"$0\" --view - --cell 16x16 --show --codes 65 < \"$1\"", {dir.File("f.bin")});
+  ASSERT_EQ(fromInput.Status, 0) << fromInput.Err;
+  EXPECT_EQ(fromInput.Out, fromFile.Out);
+  EXPECT_NE(fromInput.Out.find("0x41 'A'\n"), std::string::npos);
+
+  const ProgramRun shortInput = RunShell("printf abc | \"$0\" --view - --cell 8x8 --show");
+  EXPECT_EQ(shortInput.Status, 2);
+  EXPECT_EQ(shortInput.Err,
+            "tarnby-dump: standard input holds 3 bytes, but a 8x8 cell needs 2048 (32 x W x C); no cell up to 72x72 "
+            "fits\n");
+}
+
+// 72 x 72 cells at scale 16 make a sheet of 16 x (72 x 16 + 1) + 1 = 18449
+// pixels a side, past the stated 16384.
+TEST(PreviewLimit, LargerSheetIsRefusedBeforeItIsMade) {
+  TempDir dir;
+  WriteText(dir.File("big.bin"), std::string(32 * 72 * 72, '\0'));
+  const ProgramRun refused =
+      RunDump({"--view", dir.File("big.bin"), "--cell", "72x72", "--preview", dir.File("p.png"), "--scale", "16"});
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_EQ(refused.Err,
+            "tarnby-dump: the preview would be 18449x18449 pixels, more than 16384 on a side; give a smaller "
+            "--scale\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"big.bin"});
+
+  const ProgramRun fits =
+      RunDump({"--view", dir.File("big.bin"), "--cell", "72x72", "--preview", dir.File("p.png"), "--scale", "1"});
+  EXPECT_EQ(fits.Status, 0) << fits.Err;
+}
+
+}  // namespace
