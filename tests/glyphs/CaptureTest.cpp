@@ -401,12 +401,37 @@ TEST_F(CaptureTest, ItalicInkPastTheAdvanceWidensTheTightCell) {
   EXPECT_TRUE(overhangs) << "no glyph reaches past its advance, so the ink extent is not tried";
 }
 
-// Ink is the exact value 0x0000: a red font draws, but stores nothing.
-TEST_F(CaptureTest, ColourOtherThanBlackGivesNoInk) {
+// Ink is the exact value 0x0000: a font of any other colour draws, but stores
+// nothing, however dark it is.
+struct ColourCase {
+  const char* Name;
+  TColor Colour;  // 0xRRGGBB
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.Name; }
+
+class NonBlackText : public CaptureTest, public testing::WithParamInterface<ColourCase> {};
+
+TEST_P(NonBlackText, GivesNoInk) {
   TFont font;
-  font.Color = clRed;
+  font.Color = GetParam().Colour;
   ASSERT_EQ(CaptureGlyphs(font).Status, CaptureStatus::Captured);
-  for (int code = 0; code < GlyphCount; ++code) EXPECT_EQ(InkCount(Glyphs[code]), 0) << "code " << code;
+  int ink = 0;
+  for (int code = 0; code < GlyphCount; ++code) ink += InkCount(Glyphs[code]);
+  EXPECT_EQ(ink, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, NonBlackText,
+                         testing::Values(ColourCase{"Navy", 0x000080}, ColourCase{"Maroon", 0x800000},
+                                         ColourCase{"DarkGreen", 0x006400}, ColourCase{"DarkGrey", 0x404040},
+                                         ColourCase{"NearlyBlack", 0x101010}, ColourCase{"Red", 0xFF0000}),
+                         [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(CaptureTest, BlackTextGivesInk) {
+  TFont font;
+  font.Color = 0x000000;
+  ASSERT_EQ(CaptureGlyphs(font).Status, CaptureStatus::Captured);
+  EXPECT_GT(InkCount(Glyphs['A']), 0);
 }
 
 TEST_F(CaptureTest, UnderlineBecomesPartOfEveryGlyph) {

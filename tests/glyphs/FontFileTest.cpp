@@ -228,6 +228,36 @@ TEST_F(FontFileWrite, DirectoryWithoutRoomForTempFileIsWrittenInPlace) {
   EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), BytesOf(ReadWholeFile(file))));
 }
 
+// Written in place, the old file is only touched once the new content is sure
+// to fit: here the file size limit refuses it first, and nothing changes.
+TEST_F(FontFileWrite, InPlaceWriteThatCannotFitKeepsTheOldFileWhole) {
+  const fs::path file = dir_.Path() / "font.bin";
+  const std::string old(100, '\xAA');
+  ASSERT_TRUE(WriteWholeFile(file, old));
+  SetTempFileCreator(&RefuseTempFile);
+  rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveStatus status = WriteFontFile(file, SnapshotGlyphs(newTable_.Entries()));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(status, SaveStatus::CouldNotWrite);
+  EXPECT_TRUE(SameBytes(BytesOf(old), BytesOf(ReadWholeFile(file))));
+}
+
+// A longer old file is cut to the new content's length.
+TEST_F(FontFileWrite, InPlaceWriteCutsALongerOldFile) {
+  const fs::path file = dir_.Path() / "font.bin";
+  ASSERT_TRUE(WriteWholeFile(file, std::string(20000, '\xAA')));
+  SetTempFileCreator(&RefuseTempFile);
+  ASSERT_EQ(WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
+  EXPECT_TRUE(SameBytes(EncodeFontFile(SnapshotGlyphs(newTable_.Entries())), BytesOf(ReadWholeFile(file))));
+}
+
 TEST_F(FontFileWrite, FullDiskForTempFileKeepsOldFile) {
   const fs::path file = dir_.Path() / "font.bin";
   const std::string old(100, '\xAA');
@@ -237,19 +267,34 @@ TEST_F(FontFileWrite, FullDiskForTempFileKeepsOldFile) {
   EXPECT_TRUE(SameBytes(BytesOf(old), BytesOf(ReadWholeFile(file))));
 }
 
-TEST_F(FontFileWrite, PathUpToTheLimitIsAccepted) {
-  std::string path = (dir_.Path() / "").string();
-  path.append(MaxPathLength - path.size(), 'f');
-  ASSERT_EQ(path.size(), MaxPathLength);
-  EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
-  EXPECT_TRUE(fs::exists(path));
+// A path of exactly `length` bytes under the folder, through folders of 60-byte
+// names so no name nears the system's 255; the folders are made.
+std::string PathOfLength(const fs::path& dir, std::size_t length) {
+  std::string path = dir.string();
+  while (length - path.size() > 1 + 60 + 1 + 8) {
+    path += "/" + std::string(60, 'd');
+    fs::create_directory(path);
+  }
+  path += "/";
+  path.append(length - path.size(), 'f');
+  return path;
 }
 
-TEST_F(FontFileWrite, PathLongerThanTheLimitIsRefused) {
-  std::string path = (dir_.Path() / "").string();
-  path.append(MaxPathLength + 1 - path.size(), 'f');
+// The window's path buffer holds 259 bytes and a terminating zero.
+TEST_F(FontFileWrite, PathOf259BytesIsSaved) {
+  const std::string path = PathOfLength(dir_.Path(), 259);
+  ASSERT_EQ(path.size(), 259u);
+  EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::Saved);
+  EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+TEST_F(FontFileWrite, PathOf260BytesCannotBeOpened) {
+  const std::string path = PathOfLength(dir_.Path(), 260);
+  ASSERT_EQ(path.size(), 260u);
   EXPECT_EQ(WriteFontFile(path, SnapshotGlyphs(newTable_.Entries())), SaveStatus::CouldNotOpen);
-  EXPECT_TRUE(dir_.Entries().empty());
+  EXPECT_FALSE(fs::exists(path));
+  const Bytes bytes = EncodeFontFile(SnapshotGlyphs(newTable_.Entries()));
+  EXPECT_EQ(WriteFileSafely(path, bytes), SaveStatus::Saved) << "the limit is the window's alone";
 }
 
 TEST_F(FontFileWrite, MissingDirectoryCannotBeOpened) {

@@ -105,10 +105,12 @@ TEST_F(BitmapTest, RowsAreDistinctAndWholeWidth) {
   EXPECT_EQ(bitmap_.ScanLine(1) - bitmap_.ScanLine(0), 72);
 }
 
-TEST(Canvas, BrushOfANewBitmapIsWhite) {
+TEST(Canvas, NewBitmapHasAWhiteBrushAndBlackText) {
   TBitmap bitmap;
   EXPECT_EQ(bitmap.Canvas().Brush.Color, clWhite);
-  EXPECT_EQ(clWindowText, clBlack);
+  // Its text is black, the one colour the capture reads as ink.
+  EXPECT_EQ(bitmap.Canvas().Font.Color, TColor{0x000000});
+  EXPECT_EQ(TFont().Color, TColor{0x000000});
 }
 
 TEST(ColorTo565, KeepsTheHighBitsOfEachChannel) {
