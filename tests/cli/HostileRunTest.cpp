@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,7 +209,9 @@ TEST(LongPath, IsTakenAsTheSystemTakesIt) {
   EXPECT_TRUE(fs::is_regular_file(folder + "/sheet.png"));
 }
 
-// A pseudo-terminal of the test's own, standing for the user's terminal.
+// A pseudo-terminal of the test's own, standing for the user's terminal. What
+// reaches it is drained as it comes, so a program that writes to it never
+// waits for a reader.
 class Terminal : public testing::Test {
 protected:
   void SetUp() override {
@@ -216,20 +222,34 @@ protected:
     const char* name = ptsname(master_);
     ASSERT_NE(name, nullptr);
     slave_ = name;
+    drain_ = std::thread([this] {
+      char buffer[4096];
+      while (!stop_) {
+        pollfd ready{master_, POLLIN, 0};
+        if (poll(&ready, 1, 20) <= 0) continue;
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) continue;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
   }
   void TearDown() override {
+    stop_ = true;
+    if (drain_.joinable()) drain_.join();
     if (master_ >= 0) close(master_);
   }
-  // What reached the terminal.
-  [[nodiscard]] std::string Received() const {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    return text;
+  [[nodiscard]] std::string Received() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
   }
 
   int master_ = -1;
   std::string slave_;
+  std::thread drain_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string received_;
 };
 
 TEST_F(Terminal, BinaryIsRefusedWhereverTheOutputLeadsToIt) {
