@@ -146,7 +146,7 @@ std::string StartupFontFile() { return RunInProcess({}).Out; }
 TEST(UnreadableFontFile, IsRefusedWithTheSystemsReason) {
   TempDir dir;
   const std::string face = dir.File("face.ttf");
-  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", face);
+  std::filesystem::copy_file(DejaVuSansFile, face);
   ASSERT_EQ(chmod(face.c_str(), 0), 0);
   FileModesBind modes;
   if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";

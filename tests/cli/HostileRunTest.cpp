@@ -1,4 +1,7 @@
+#include "FileBytes.h"
 #include "Subprocess.h"
+#include "TempDir.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Dump = TARNBY_DUMP_PROGRAM;
-constexpr char RegularFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr char BoldFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 ProgramRun RunDump(const std::vector<std::string>& args) { return RunProgram(Dump, args); }
 
@@ -63,7 +64,7 @@ TEST_P(FailedRun, ChangesNoFileAndLeavesNoTemporaryFile) {
   for (const char* name : {"font.bin", "font.c", "sheet.png"}) WriteText(dir.File(name), std::string("old ") + name);
   std::vector<std::string> args;
   for (std::string arg : GetParam().Args) {
-    if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+    if (arg.starts_with("@")) arg = dir.Path().string() + arg.substr(1);
     args.push_back(arg);
   }
   const ProgramRun run = GetParam().StandardOutputFile != nullptr
@@ -118,7 +119,7 @@ TEST_P(OutputClash, IsAUsageErrorAndNothingIsWritten) {
   const ProgramRun run = RunDump(args);
   EXPECT_EQ(run.Status, 2);
   std::string message = GetParam().Message;
-  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path());
+  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path().string());
   EXPECT_EQ(run.Err, "tarnby-dump: " + message + "\n");
   EXPECT_EQ(contents(), before);
 }
@@ -134,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "'@/f.bin' is the input '@/f.bin'; it would be overwritten"},
         ClashCase{"FontFileOverTheFaceFile",
                   [](const TempDir& dir) -> std::vector<std::string> {
-                    fs::copy_file(RegularFace, dir.File("face.ttf"));
-                    return {"-f", dir.File("face.ttf"), "-o", dir.Path() + "/./face.ttf"};
+                    fs::copy_file(DejaVuSansFile, dir.File("face.ttf"));
+                    return {"-f", dir.File("face.ttf"), "-o", dir.Path().string() + "/./face.ttf"};
                   },
                   "'@/./face.ttf' is the input '@/face.ttf'; it would be overwritten"},
         ClashCase{"OutputThroughALinkToTheFaceFile",
                   [](const TempDir& dir) -> std::vector<std::string> {
-                    fs::copy_file(RegularFace, dir.File("face.ttf"));
+                    fs::copy_file(DejaVuSansFile, dir.File("face.ttf"));
                     fs::create_symlink("face.ttf", dir.File("link"));
                     return {"-f", dir.File("face.ttf"), "--preview", dir.File("link")};
                   },
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClashCase{"FontFileAndPreviewOnOneNewPath",
                   [](const TempDir& dir) -> std::vector<std::string> {
                     fs::create_directory(dir.File("sub"));
-                    return {"-o", dir.File("new"), "--preview", dir.Path() + "/sub/../new"};
+                    return {"-o", dir.File("new"), "--preview", dir.Path().string() + "/sub/../new"};
                   },
                   "'@/sub/../new' and '@/new' are the same file; each output needs its own"}),
     [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.Name); });
@@ -177,7 +178,7 @@ std::string ArrayName(const std::string& source) {
 // get one default array name. Both arrays go into one program.
 TEST(CSourceOutput, FacesOfOneFamilyGetArraysOfTheirOwn) {
   TempDir dir;
-  for (const auto& [face, file] : {std::pair{RegularFace, "regular.c"}, std::pair{BoldFace, "bold.c"}}) {
+  for (const auto& [face, file] : {std::pair{DejaVuSansFile, "regular.c"}, std::pair{DejaVuSansBoldFile, "bold.c"}}) {
     const ProgramRun run = RunDump({"-f", face, "-s", "10", "--format", "c", "-o", dir.File(file)});
     ASSERT_EQ(run.Status, 0) << run.Err;
   }
@@ -280,12 +281,12 @@ TEST_P(Reason, FollowsTheMessageAsGnuToolsGiveIt) {
   ASSERT_TRUE(fs::create_directory(dir.File("d")));
   std::vector<std::string> args;
   for (std::string arg : GetParam().Args) {
-    if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);
+    if (arg.starts_with("@")) arg = dir.Path().string() + arg.substr(1);
     args.push_back(arg);
   }
   const ProgramRun run = RunDump(args);
   std::string message = GetParam().Message;
-  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path());
+  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path().string());
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "tarnby-dump: " + message + "\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"d"});
@@ -309,17 +310,17 @@ TEST(ControlCharacters, AreEscapedInMessages) {
   const std::string path = dir.File("missing\n\x1b[2J/f.bin");
   const ProgramRun run = RunDump({"-o", path});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "tarnby-dump: cannot open '" + dir.Path() +
+  EXPECT_EQ(run.Err, "tarnby-dump: cannot open '" + dir.Path().string() +
                          "/missing'$'\\n\\033''[2J/f.bin' for writing: No such file or directory\n");
 }
 
 TEST(ControlCharacters, AreEscapedInTheInfo) {
   TempDir dir;
   const std::string face = dir.File("face\x1b]0;title\a.ttf");
-  fs::copy_file(RegularFace, face);
+  fs::copy_file(DejaVuSansFile, face);
   const ProgramRun run = RunDump({"-f", face, "--info"});
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Out.find("face file:  '" + dir.Path() + "/face'$'\\033'']0;title'$'\\a''.ttf'\n"), std::string::npos)
+  EXPECT_NE(run.Out.find("face file:  '" + dir.Path().string() + "/face'$'\\033'']0;title'$'\\a''.ttf'\n"), std::string::npos)
       << run.Out;
   EXPECT_EQ(run.Out.find('\x1b'), std::string::npos);
 }

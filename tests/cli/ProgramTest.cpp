@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.Name); });
 
-TEST(FailedRun, KeepsExistingOutputFilesAsTheyWere) {
+// A capture that fails stops the run before any output is prepared; runs that
+// fail at a write are in HostileRunTest.
+TEST(FailedCapture, KeepsExistingOutputFilesAsTheyWere) {
   TempDir dir;
   for (const char* name : {"font.bin", "font.c", "sheet.png"}) {
     std::ofstream(dir.File(name)) << "old " << name;

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
-#include "Subprocess.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
