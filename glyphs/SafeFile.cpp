@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -230,12 +231,28 @@ SaveOutcome StagedFiles::Stage(const std::string& path, std::span<const std::uin
   Entry entry;
   entry.Path = path;
   if (path.empty() || path.find('\0') != std::string::npos) return Fail(entry, SaveStatus::CouldNotOpen, ENOENT);
-  if (!FollowLinks(path, entry.Target)) return Fail(entry, SaveStatus::CouldNotOpen, errno);
 
   SaveOutcome outcome;
   struct stat st {};
-  if (stat(entry.Target.c_str(), &st) != 0) {
-    if (errno != ENOENT) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+  if (exists && S_ISREG(st.st_mode)) {
+    // The file itself is renamed over, wherever links lead; /dev/stdout too.
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+    entry.Target = resolved;
+    std::free(resolved);
+  } else if (exists) {
+    // Opened through the path as given, which also reaches /proc's links to pipes.
+    entry.Target = path;
+  } else {
+    // A dangling link creates its target, as opening it would.
+    if (!FollowLinks(path, entry.Target)) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+    exists = stat(entry.Target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+  }
+
+  if (!exists) {
     const mode_t mask = umask(0);
     umask(mask);
     outcome = Prepare(entry, 0666 & ~mask, bytes);

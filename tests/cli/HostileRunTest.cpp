@@ -210,6 +210,20 @@ TEST(LongPath, IsTakenAsTheSystemTakesIt) {
   EXPECT_TRUE(fs::is_regular_file(folder + "/sheet.png"));
 }
 
+// /dev/stdout leads to whatever standard output is: a pipe is written as it
+// stands, a file is replaced.
+TEST(StandardOutputByName, ReachesAPipeAndAFile) {
+  const std::string expected = StartupFontFile();
+  const ProgramRun piped = RunShell("\"$0\" -o /dev/stdout | wc -c");
+  EXPECT_EQ(piped.Status, 0) << piped.Err;
+  EXPECT_EQ(std::stoul(piped.Out), expected.size());
+  TempDir dir;
+  const ProgramRun redirected = RunShell("\"$0\" -o /dev/stdout > \"$1\"", {dir.File("f.bin")});
+  EXPECT_EQ(redirected.Status, 0) << redirected.Err;
+  EXPECT_EQ(ReadWholeFile(dir.File("f.bin")), expected);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f.bin"});
+}
+
 // A pseudo-terminal of the test's own, standing for the user's terminal. What
 // reaches it is drained as it comes, so a program that writes to it never
 // waits for a reader.
