@@ -170,6 +170,7 @@ TEST_P(NoRoomBesideTheTarget, KeepsTheOldFileWhole) {
   std::ofstream(target) << old;
   ASSERT_EQ(chmod(target.c_str(), 0666), 0);
   if (GetParam() & S_ISVTX) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
     // Someone else's file in someone else's sticky folder.
     ASSERT_EQ(chown(target.c_str(), 4243, 4243), 0);
     ASSERT_EQ(chown(folder.c_str(), 4242, 4242), 0);
@@ -197,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Dump, NoRoomBesideTheTarget, testing::Values(0555, 0177
 // as it is to anyone but the owners, and the file is written in place, as
 // `echo > file` would write it.
 TEST(StickyFolder, FileTheUserMayWriteIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
   TempDir dir;
   const std::string folder = dir.File("shared");
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
