@@ -340,8 +340,10 @@ private:
     if (o.Output.empty() && !o.Show && o.Preview.empty() && !o.Info) o.Output.assign(1, '-');
     if (o.Output == "-" && o.Show) return Fail("--show and the font file cannot both go to standard output");
     if (o.Output == "-" && o.Info) return Fail("--info and the font file cannot both go to standard output");
-    // The format and the array's name shape the font file alone.
+    // The format, the array's name, the widths and the layout shape the font file
+    // alone (--info states the layout too).
     if (Seen(OptionId::Format) && o.Output.empty()) return Fail("--format needs --output");
+    if (Seen(OptionId::Layout) && o.Output.empty() && !o.Info) return Fail("--layout needs --output or --info");
   }
 
   ParseOutcome outcome_;

@@ -229,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"FormatWithOnlyAPreview", {"--format", "c", "--preview", "p.png"}, "--format needs --output"},
         RejectedCase{"FormatWithOnlyShow", {"--format", "c", "--show"}, "--format needs --output"},
         RejectedCase{"BinaryFormatWithOnlyInfo", {"--format", "bin", "--info"}, "--format needs --output"},
+        RejectedCase{"LayoutWithOnlyAPreview", {"--layout", "rows", "--preview", "p.png"}, "--layout needs --output or --info"},
         RejectedCase{"NameWithOnlyAPreview", {"--format", "c", "--name", "font", "--preview", "p.png"},
                      "--format needs --output"},
         RejectedCase{"ControlCharactersInAValueAreEscaped", {"--script", "x\n\x1b[2J"},
