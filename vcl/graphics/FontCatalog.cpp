@@ -37,6 +37,7 @@ struct AddedFace {
   std::string File;
   std::string Family;
   std::string StyleName;
+  std::string FullName;
   // The file holds this one face and no named instances, so no style can
   // pick another face from it.
   bool OnlyFace = false;
@@ -332,6 +333,7 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
       resolved.File = added->second.File;
       resolved.Family = added->second.Family;
       resolved.StyleName = added->second.StyleName;
+      resolved.FullName = added->second.FullName;
       return resolved;
     }
   }
@@ -386,6 +388,7 @@ std::string FontCatalog::AddFontFile(const std::string& path) {
   added.File = path;
   added.Family = names.front();
   added.StyleName = styles.empty() ? std::string() : styles.front();
+  added.FullName = PatternString(query.get(), FC_FULLNAME);
   added.OnlyFace = face->num_faces == 1 && !FT_HAS_MULTIPLE_MASTERS(face);
   return names.front();
 }
