@@ -79,7 +79,7 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
 
   char byte[8];
   for (int code = 0; code < 256; ++code) {
-    text += "  /* " + CodeLabel(header.Charset, code) + " */\n";
+    text += "  /* " + CodeLabel(header.Encoding, code) + " */\n";
     const std::size_t start = static_cast<std::size_t>(code) * record;
     for (std::size_t i = 0; i < record && start + i < fontFile.size(); ++i) {
       const std::size_t k = i % group;

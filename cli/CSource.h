@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodePage.h"
 #include "Graphics.h"
 #include "Layout.h"
 #include "ResolvedFace.h"
@@ -17,7 +18,7 @@ struct CSourceHeader {
   int PixelSize = 0;   // em size in pixels
   std::string Style;   // "regular", "bold underline", ...
   std::string Script;  // the --script key
-  TFontCharset Charset = DEFAULT_CHARSET;
+  CodePage Encoding;    // what the codes name, for the records' comments
   int CellWidth = 0;
   int CellHeight = 0;
   FontLayout Layout = FontLayout::Strips;

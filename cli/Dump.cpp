@@ -1,13 +1,16 @@
 #include "Dump.h"
 
 #include "AsciiText.h"
+#include "Bdf.h"
 #include "Capture.h"
 #include "CSource.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
+#include "GfxFont.h"
 #include "Glyphs.h"
 #include "Outputs.h"
 #include "Preview.h"
+#include "Psf.h"
 #include "Quoting.h"
 #include "SafeFile.h"
 #include "TextArt.h"
@@ -37,6 +40,18 @@ public:
 [[noreturn]] void Failure(const std::string& message) { throw DumpFailure(ExitFailure, message); }
 
 constexpr char BinaryToTerminal[] = "refusing to write binary font data to a terminal; use -o FILE or redirect";
+
+const char* FormatName(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Binary: return "bin";
+    case OutputFormat::CSource: return "c";
+    case OutputFormat::Bdf: return "bdf";
+    case OutputFormat::Psf: return "psf";
+    case OutputFormat::Psf1: return "psf1";
+    case OutputFormat::Gfx: return "gfx";
+  }
+  return "bin";
+}
 
 std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -112,9 +127,9 @@ struct GlyphTableRelease {
   ~GlyphTableRelease() { ClearGlyphs(); }
 };
 
-Captured CaptureFont(const TFont& font, CellRule rule) {
+Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule) {
   const GlyphTableRelease release;
-  const CaptureOutcome outcome = CaptureGlyphs(font, rule);
+  const CaptureOutcome outcome = encoding ? CaptureGlyphs(font, *encoding, rule) : CaptureGlyphs(font, rule);
   const std::string cell = CellText(outcome.CellWidth, outcome.CellHeight);
   switch (outcome.Status) {
     case CaptureStatus::Captured: break;
@@ -181,9 +196,27 @@ FontImage ReadImage(const DumpOptions& options) {
   Failure("cannot write " + Quoted(path) + ": " + Reason(outcome.Error));
 }
 
+// The code page the codes were drawn through, and its name as chosen.
+CodePage EncodingOf(const DumpOptions& options) { return options.Encoding ? *options.Encoding : CodePage(options.Charset); }
+const std::string& EncodingName(const DumpOptions& options) {
+  return options.Encoding ? options.EncodingName : options.ScriptKey;
+}
+
+// The GFX range: from the lowest to the highest code chosen.
+GfxRange RangeOf(const CodeSet& codes) {
+  GfxRange range{GlyphCount - 1, 0};
+  for (int code = 0; code < GlyphCount; ++code) {
+    if (!codes.test(static_cast<std::size_t>(code))) continue;
+    range.First = std::min(range.First, code);
+    range.Last = std::max(range.Last, code);
+  }
+  return range;
+}
+
 struct Rendering {
   std::vector<std::uint8_t> FontFile;  // the headerless file, or the C source
   std::vector<std::uint8_t> Png;
+  std::vector<std::pair<std::string, std::string>> Info;  // what the font file holds
 };
 
 int WidestAdvance(const FontImage& image) {
@@ -193,22 +226,28 @@ int WidestAdvance(const FontImage& image) {
 }
 
 std::string InfoText(const DumpOptions& options, const TFont& font, const ResolvedFace& face,
-                     const FontImage& image) {
+                     const FontImage& image, const Rendering& rendering) {
   std::string style = StyleText(options.Style);
   if (face.SyntheticBold) style += ", synthetic bold";
   if (face.SyntheticOblique) style += ", synthetic oblique";
-  const std::size_t fileSize = FontFileSize(image.CellWidth, image.CellHeight);
-  return "face file:  " + Shown(face.File) + "\n" +
-         "face:       " + Shown(face.Family + " " + face.StyleName) + "\n" +
-         "style:      " + style + "\n" +
-         "script:     " + options.ScriptKey + "\n" +
-         "size:       " + std::to_string(font.Size()) + " pt\n" +
-         "pixel size: " + std::to_string(face.PixelSize) + "\n" +
-         "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n" +
-         "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n" +
-         "baseline:   row " + std::to_string(image.Baseline) + "\n" +
-         "advance:    " + std::to_string(WidestAdvance(image)) + " pixels at the widest\n" +
-         "file size:  " + std::to_string(fileSize) + " bytes\n";
+  const bool container = !rendering.Info.empty();
+  const std::size_t fileSize = container ? rendering.FontFile.size() : FontFileSize(image.CellWidth, image.CellHeight);
+  std::string text = "face file:  " + Shown(face.File) + "\n" +
+                     "face:       " + Shown(face.Family + " " + face.StyleName) + "\n" +
+                     "style:      " + style + "\n" +
+                     (options.Encoding ? "code page:  " : "script:     ") + EncodingName(options) + "\n" +
+                     "size:       " + std::to_string(font.Size()) + " pt\n" +
+                     "pixel size: " + std::to_string(face.PixelSize) + "\n" +
+                     "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n";
+  if (!container) text += "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n";
+  text += "baseline:   row " + std::to_string(image.Baseline) + "\n" +
+          "advance:    " + std::to_string(WidestAdvance(image)) + " pixels at the widest\n";
+  for (const auto& [label, value] : rendering.Info) {
+    std::string key = label + ":";
+    key.resize(std::max<std::size_t>(key.size() + 1, 12), ' ');
+    text += key + value + "\n";
+  }
+  return text + "file size:  " + std::to_string(fileSize) + " bytes\n";
 }
 
 void WriteOut(Console& console, std::span<const std::uint8_t> bytes) {
@@ -229,13 +268,14 @@ int Run(const DumpOptions& options, Console& console) {
   const bool dump = options.Mode == RunMode::Dump;
   TFont font;
   if (dump) font = ChooseFont(options);
-  const bool binaryToTerminal =
-      options.Output == "-" && options.Format == OutputFormat::Binary && console.OutIsTerminal;
+  const bool binary = options.Format == OutputFormat::Binary || options.Format == OutputFormat::Psf ||
+                      options.Format == OutputFormat::Psf1;
+  const bool binaryToTerminal = options.Output == "-" && binary && console.OutIsTerminal;
   if (binaryToTerminal) UsageError(BinaryToTerminal);
 
   Captured captured;
   if (dump)
-    captured = CaptureFont(font, options.TightCell ? CellRule::Tight : CellRule::AtLeastEm);
+    captured = CaptureFont(font, options.Encoding, options.TightCell ? CellRule::Tight : CellRule::AtLeastEm);
   else
     captured.Image = ReadImage(options);
   const FontImage& image = captured.Image;
@@ -243,11 +283,34 @@ int Run(const DumpOptions& options, Console& console) {
 
   // Everything is rendered before anything is written.
   Rendering rendering;
-  if (!options.Output.empty()) {
+  const bool container = options.Format != OutputFormat::Binary && options.Format != OutputFormat::CSource;
+  // --info tells what the chosen container holds even when no file is written.
+  if (dump && container && (!options.Output.empty() || options.Info)) {
+    const FaceDescription description = DescribeFace(face, font.Size(), EncodingOf(options), EncodingName(options));
+    ContainerOutcome made;
+    switch (options.Format) {
+      case OutputFormat::Bdf: made = EncodeBdf(image, description); break;
+      case OutputFormat::Psf: made = EncodePsf(image, description, PsfVersion::Psf2); break;
+      case OutputFormat::Psf1: made = EncodePsf(image, description, PsfVersion::Psf1); break;
+      case OutputFormat::Gfx: {
+        const std::string name = options.ArrayName.empty()
+                                     ? DefaultArrayName(face, image.CellWidth, image.CellHeight)
+                                     : options.ArrayName;
+        made = EncodeGfx(image, description, name, RangeOf(options.Codes));
+        break;
+      }
+      case OutputFormat::Binary:
+      case OutputFormat::CSource: break;
+    }
+    if (!made.Ok()) Failure("cannot write the " + std::string(FormatName(options.Format)) + " font: " + made.Error);
+    rendering.FontFile = std::move(made.Bytes);
+    rendering.Info = std::move(made.Info);
+    rendering.Info.insert(rendering.Info.begin(), {"format", FormatName(options.Format)});
+  } else if (!options.Output.empty()) {
     const std::vector<std::uint8_t> fontFile = EncodeFontFile(image, options.Layout);
     if (options.Format == OutputFormat::CSource) {
       CSourceHeader header{face.Family + " " + face.StyleName, font.Size(), face.PixelSize,
-                           StyleText(options.Style), options.ScriptKey, options.Charset,
+                           StyleText(options.Style), EncodingName(options), EncodingOf(options),
                            image.CellWidth, image.CellHeight, options.Layout, image.Baseline,
                            WidestAdvance(image)};
       std::vector<int> widths;
@@ -290,7 +353,7 @@ int Run(const DumpOptions& options, Console& console) {
   if (!options.Output.empty() && options.Output != "-") {
     const SaveOutcome staged = files.Stage(options.Output, rendering.FontFile);
     if (staged.Status != SaveStatus::Saved) SaveFailure(options.Output, staged);
-    if (options.Format == OutputFormat::Binary && files.IsTerminal(0)) UsageError(BinaryToTerminal);
+    if (binary && files.IsTerminal(0)) UsageError(BinaryToTerminal);
   }
   if (!options.Preview.empty()) {
     const SaveOutcome staged = files.Stage(options.Preview, rendering.Png);
@@ -298,8 +361,8 @@ int Run(const DumpOptions& options, Console& console) {
   }
 
   if (options.Output == "-") WriteOut(console, rendering.FontFile);
-  if (options.Info) console.Out << InfoText(options, font, face, image);
-  if (options.Show) WriteTextArt(console.Out, image, options.Codes, options.Charset);
+  if (options.Info) console.Out << InfoText(options, font, face, image, rendering);
+  if (options.Show) WriteTextArt(console.Out, image, options.Codes, EncodingOf(options));
   console.Out.flush();
   if (!console.Out) Failure("cannot write standard output");
 

@@ -17,7 +17,7 @@
 namespace {
 
 enum class OptionId {
-  Font, Size, Bold, Italic, Underline, StrikeOut, Script,
+  Font, Size, Bold, Italic, Underline, StrikeOut, Script, Encoding,
   Output, Format, Name, Preview, Scale, Show, Codes, Info,
   View, Cell, ListFonts, Help, Version, Layout, Widths,
 };
@@ -29,7 +29,7 @@ struct CommandOption {
   OptionId Id;
 };
 
-constexpr std::array<CommandOption, 22> CommandOptions{{
+constexpr std::array<CommandOption, 23> CommandOptions{{
     {"font", 'f', true, OptionId::Font},
     {"size", 's', true, OptionId::Size},
     {"bold", 0, false, OptionId::Bold},
@@ -37,6 +37,7 @@ constexpr std::array<CommandOption, 22> CommandOptions{{
     {"underline", 0, false, OptionId::Underline},
     {"strikeout", 0, false, OptionId::StrikeOut},
     {"script", 0, true, OptionId::Script},
+    {"encoding", 0, true, OptionId::Encoding},
     {"output", 'o', true, OptionId::Output},
     {"format", 0, true, OptionId::Format},
     {"name", 0, true, OptionId::Name},
@@ -58,7 +59,7 @@ constexpr std::array<CommandOption, 22> CommandOptions{{
 constexpr std::array CaptureOnly{OptionId::Font,   OptionId::Size,      OptionId::Bold,
                                  OptionId::Italic, OptionId::Underline, OptionId::StrikeOut,
                                  OptionId::Output, OptionId::Format,    OptionId::Name,
-                                 OptionId::Info,   OptionId::Widths};
+                                 OptionId::Info,   OptionId::Widths, OptionId::Encoding};
 
 // getopt reports a long option by its place in the table counted from above every
 // letter, so a refusal says which option it was and whether it was spelt long or short.
@@ -214,17 +215,16 @@ private:
       case OptionId::Underline: o.Style.Include(fsUnderline); break;
       case OptionId::StrikeOut: o.Style.Include(fsStrikeOut); break;
       case OptionId::Script: SetScript(value); break;
+      case OptionId::Encoding: SetEncoding(value); break;
       case OptionId::Output:
         if (value.empty()) Fail("the output file name is empty");
         o.Output = value;
         break;
       case OptionId::Format:
-        if (value == "bin") {
-          o.Format = OutputFormat::Binary;
-        } else if (value == "c") {
-          o.Format = OutputFormat::CSource;
+        if (const auto format = FormatNamed(value)) {
+          o.Format = *format;
         } else {
-          Fail("unknown format " + Quoted(value) + " (use bin or c)");
+          Fail("unknown format " + Quoted(value) + " (use bin, c, bdf, psf, psf1 or gfx)");
         }
         break;
       case OptionId::Name:
@@ -290,6 +290,22 @@ private:
     Fail("unknown script " + Quoted(key) + " (use one of: " + ScriptKeys() + ")");
   }
 
+  void SetEncoding(std::string_view name) {
+    std::string reason;
+    outcome_.Options.Encoding = CodePage::Named(name, reason);
+    outcome_.Options.EncodingName = name;
+    if (!outcome_.Options.Encoding) Fail("encoding " + Quoted(name) + " cannot be used: " + reason);
+  }
+
+  static std::optional<OutputFormat> FormatNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, OutputFormat> Formats[] = {
+        {"bin", OutputFormat::Binary}, {"c", OutputFormat::CSource}, {"bdf", OutputFormat::Bdf},
+        {"psf", OutputFormat::Psf},    {"psf1", OutputFormat::Psf1}, {"gfx", OutputFormat::Gfx}};
+    for (const auto& [key, format] : Formats)
+      if (name == key) return format;
+    return std::nullopt;
+  }
+
   // Help and version end the parse at once, as GNU tools do.
   void Finish(RunMode mode) {
     outcome_.Options.Mode = mode;
@@ -313,11 +329,14 @@ private:
       o.Mode = RunMode::ListFonts;
       return;
     }
-    if (Seen(OptionId::Name) && o.Format != OutputFormat::CSource) return Fail("--name needs --format c");
+    const bool cSource = o.Format == OutputFormat::CSource || o.Format == OutputFormat::Gfx;
+    if (Seen(OptionId::Name) && !cSource) return Fail("--name needs --format c or gfx");
     if (o.Widths && o.Format != OutputFormat::CSource)
       return Fail("--widths needs --format c (the binary file holds pixels only)");
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
-    if (codesGiven_ && !o.Show && o.Preview.empty()) return Fail("--codes needs --show or --preview");
+    if (codesGiven_ && !o.Show && o.Preview.empty() && o.Format != OutputFormat::Gfx)
+      return Fail("--codes needs --show, --preview or --format gfx");
+    if (Seen(OptionId::Script) && Seen(OptionId::Encoding)) return Fail("--script and --encoding exclude each other");
 
     if (o.TightCell && Seen(OptionId::View))
       return Fail("--cell tight chooses the capture's cell and cannot be used with --view; give the file's cell as WxH");
@@ -389,7 +408,8 @@ std::string UsageText() {
       "Usage: tarnby-dump [OPTION]...\n"
       "  or:  tarnby-dump --view FILE --cell WxH [--layout NAME] (--show | --preview FILE.png)\n"
       "Draw the 256 codes of a font into one-bit glyphs in a common cell and write\n"
-      "them as the headerless font file the Tarnby window saves.\n"
+      "them as the headerless font file the Tarnby window saves, or as a BDF, PSF\n"
+      "or GFX font.\n"
       "\n"
       "Font:\n"
       "  -f, --font NAME|FILE  family name, or a font file given by its path\n"
@@ -399,14 +419,18 @@ std::string UsageText() {
       "      --bold --italic --underline --strikeout\n"
       "      --script NAME     code page of the 256 codes (default western):\n"
       "                        " + ScriptKeys() + "\n"
+      "      --encoding NAME   any single-byte character set iconv knows, in place\n"
+      "                        of --script: CP866, KOI8-R, CP850, ISO-8859-15, MACINTOSH\n"
       "      --cell tight      a cell as wide as the widest glyph, however wide the em\n"
       "\n"
       "Output:\n"
       "  -o, --output FILE     the font file; '-' is standard output, which is also\n"
       "                        used when --show, --preview and --info are not given\n"
-      "      --format bin|c    the -o file: headerless binary (default) or C source\n"
-      "      --name NAME       the C array's name (default: the face's full name and\n"
-      "                        the cell); no C keyword, main or reserved name\n"
+      "      --format FORMAT   the -o file: bin, headerless binary (default); c, C source;\n"
+      "                        bdf, BDF 2.1; psf, PSF2; psf1, PSF1 (cell 8 wide);\n"
+      "                        gfx, an Adafruit-GFX font header\n"
+      "      --name NAME       the C array's or GFX font's name (default: the face's full\n"
+      "                        name and the cell); no C keyword, main or reserved name\n"
       "      --widths          with --format c, also an array of the 256 advance widths\n"
       "      --layout NAME     the byte order of the font file (default strips):\n" +
       LayoutHelp() +
@@ -414,9 +438,11 @@ std::string UsageText() {
       "                        pixels on a side\n"
       "      --scale N         preview pixels per glyph pixel, 1 to 16 (default 2)\n"
       "      --show            glyphs as text art: '#' ink, '.' background\n"
-      "      --codes RANGE     codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41\n"
+      "      --codes RANGE     codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41;\n"
+      "                        with --format gfx, the lowest to the highest of them\n"
       "      --info            the resolved face file, style, sizes, cell, layout,\n"
-      "                        baseline, widest advance and file size\n"
+      "                        baseline, widest advance, what a container holds and\n"
+      "                        the file size\n"
       "\n"
       "Reading back:\n"
       "      --view FILE       read a font file back, then --show or --preview it;\n"

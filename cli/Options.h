@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Capture.h"
+#include "CodePage.h"
 #include "Graphics.h"
 #include "Version.h"
 #include "Layout.h"
 
 #include <bitset>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,7 +37,14 @@ enum class RunMode {
   Version,
 };
 
-enum class OutputFormat { Binary, CSource };
+enum class OutputFormat {
+  Binary,   // the headerless file
+  CSource,  // the same bytes as a C array
+  Bdf,      // BDF 2.1
+  Psf,      // PSF2
+  Psf1,     // PSF1, for a cell 8 pixels wide
+  Gfx,      // an Adafruit-GFX font header
+};
 
 using CodeSet = std::bitset<256>;
 
@@ -47,6 +56,9 @@ struct DumpOptions {
   TFontStyles Style;
   TFontCharset Charset = DEFAULT_CHARSET;
   std::string ScriptKey = "western";
+  // --encoding: any single-byte character set iconv knows, in place of the script's.
+  std::optional<CodePage> Encoding;
+  std::string EncodingName;
 
   std::string Output;  // the font file; "-" is standard output, empty for none
   OutputFormat Format = OutputFormat::Binary;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -66,7 +67,8 @@ CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, CellRule rule, st
   return outcome;
 }
 
-CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule) {
+CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding,
+                       CellRule rule) {
   TBitmap surface;
   surface.SetWidth(SurfaceSize);
   surface.SetHeight(SurfaceSize);
@@ -74,6 +76,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, CellRu
   TCanvas& canvas = surface.Canvas();
   canvas.Font = font;
   canvas.Face = std::move(face);
+  canvas.Encoding = encoding;
 
   char sample[1];
 
@@ -148,7 +151,11 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, CellRu
 
 }  // namespace
 
-CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule) { return Capture(font, nullptr, rule); }
+CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule) { return Capture(font, nullptr, std::nullopt, rule); }
+
+CaptureOutcome CaptureGlyphs(const TFont& font, const CodePage& encoding, CellRule rule) {
+  return Capture(font, nullptr, encoding, rule);
+}
 
 CaptureOutcome MeasureCaptureCell(const TFont& font) {
   TBitmap surface;
@@ -170,5 +177,5 @@ CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> fa
     outcome.Detail = error.what();
     return outcome;
   }
-  return Capture(font, std::move(face), rule);
+  return Capture(font, std::move(face), std::nullopt, rule);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodePage.h"
 #include "Graphics.h"
 #include "ResolvedFace.h"
 
@@ -43,6 +44,10 @@ struct CaptureOutcome {
 enum class CellRule { AtLeastEm, Tight };
 
 [[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule = CellRule::AtLeastEm);
+// The same with the codes drawn through `encoding` in place of the code page
+// that Font.Charset names.
+[[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, const CodePage& encoding,
+                                           CellRule rule = CellRule::AtLeastEm);
 
 // The capture's measuring pass alone, which leaves Glyphs untouched: the cell
 // W x C and the face; Status is Captured when a capture of `font` would fit

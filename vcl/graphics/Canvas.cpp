@@ -13,7 +13,7 @@ TCanvas::~TCanvas() = default;
 
 FontRenderer& TCanvas::Renderer() {
   if (!renderer_) renderer_ = std::make_unique<FontRenderer>();
-  renderer_->Use(Font, Face);
+  renderer_->Use(Font, Face, Encoding ? *Encoding : CodePage(Font.Charset));
   return *renderer_;
 }
 

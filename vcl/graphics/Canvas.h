@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CodePage.h"
 #include "Graphics.h"
 #include "ResolvedFace.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class BitmapPixels;
@@ -27,6 +29,9 @@ public:
   // When set, text is drawn in this face at Font's size and style, in place of
   // the face that Font.Name resolves to.
   std::shared_ptr<FontFace> Face;
+  // When set, the bytes of text map through this code page in place of the
+  // one Font.Charset names.
+  std::optional<CodePage> Encoding;
 
   // Draws 8-bit text with its top-left corner at (x, y): fills the extent with
   // the brush colour, then draws the ink in the font colour, clipped to the bitmap.

@@ -20,6 +20,36 @@ constexpr std::array<Range, 12> Unprintable{{
     {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x200B, 0x200F}, {0x2028, 0x206F},
 }};
 
+}  // namespace
+
+std::string PrintableCharacter(TFontCharset charset, int code) {
+  return PrintableCharacter(CodePage(charset), code);
+}
+
+std::string PrintableCharacter(const CodePage& codePage, int code) {
+  // A symbol face draws its own pictures, not the byte's Latin letter.
+  if (codePage.Symbol() || code < 0 || code > 255) return {};
+  const char32_t cp = codePage.ToUnicode(static_cast<std::uint8_t>(code));
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) return {};
+  for (const Range& range : Unprintable) {
+    if (cp >= range.First && cp <= range.Last) return {};
+  }
+  std::string text;
+  AppendUtf8(text, cp);
+  return text;
+}
+
+std::string CodeLabel(TFontCharset charset, int code) { return CodeLabel(CodePage(charset), code); }
+
+std::string CodeLabel(const CodePage& codePage, int code) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
+  std::string label = hex;
+  const std::string character = PrintableCharacter(codePage, code);
+  if (!character.empty()) label += " '" + character + "'";
+  return label;
+}
+
 void AppendUtf8(std::string& text, char32_t cp) {
   if (cp < 0x80) {
     text += static_cast<char>(cp);
@@ -36,28 +66,4 @@ void AppendUtf8(std::string& text, char32_t cp) {
     text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     text += static_cast<char>(0x80 | (cp & 0x3F));
   }
-}
-
-}  // namespace
-
-std::string PrintableCharacter(TFontCharset charset, int code) {
-  // A symbol face draws its own pictures, not the byte's Latin letter.
-  if (charset == SYMBOL_CHARSET || code < 0 || code > 255) return {};
-  const char32_t cp = ByteToUnicode(charset, static_cast<std::uint8_t>(code));
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) return {};
-  for (const Range& range : Unprintable) {
-    if (cp >= range.First && cp <= range.Last) return {};
-  }
-  std::string text;
-  AppendUtf8(text, cp);
-  return text;
-}
-
-std::string CodeLabel(TFontCharset charset, int code) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
-  std::string label = hex;
-  const std::string character = PrintableCharacter(charset, code);
-  if (!character.empty()) label += " '" + character + "'";
-  return label;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodePage.h"
 #include "Graphics.h"
 
 #include <string>
@@ -8,6 +9,11 @@
 // tooltips and comments; empty where it would print as nothing or upset a C comment
 // (controls, combining marks, bidirectional controls, symbol fonts).
 [[nodiscard]] std::string PrintableCharacter(TFontCharset charset, int code);
+[[nodiscard]] std::string PrintableCharacter(const CodePage& codePage, int code);
 
 // "0x41 'A'", or "0x07" when the character is not printable.
 [[nodiscard]] std::string CodeLabel(TFontCharset charset, int code);
+[[nodiscard]] std::string CodeLabel(const CodePage& codePage, int code);
+
+// Appends the UTF-8 of one code point.
+void AppendUtf8(std::string& text, char32_t codePoint);

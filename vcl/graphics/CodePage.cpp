@@ -3,8 +3,17 @@
 #include <array>
 #include <bitset>
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
+#include <map>
 #include <mutex>
+
+struct CodePage::Table {
+  std::string Name;
+  bool Symbol = false;
+  std::array<char32_t, 256> CodePoints{};
+  std::bitset<256> Defined;
+};
 
 namespace {
 
@@ -23,54 +32,84 @@ constexpr std::array<CharsetInfo, 12> kCharsets{{
     {SYMBOL_CHARSET, "Symbol", "symbol", nullptr},
 }};
 
-struct CodePageTable {
-  std::once_flag built;
-  std::array<char32_t, 256> codePoints{};
-  std::bitset<256> defined;
-};
-
-std::array<CodePageTable, kCharsets.size()> tables;
+enum class ByteResult { Character, Undefined, Incomplete };
 
 // One byte through iconv. Stateful decoders (CP1258 composes a base letter with
-// a following tone mark) hold the character back until the flush.
-bool ConvertByte(iconv_t cd, std::uint8_t byte, char32_t& codePoint) {
+// a following tone mark) hold the character back until the flush. A byte that
+// iconv wants more bytes after is the start of a multi-byte character.
+ByteResult ConvertByte(iconv_t cd, std::uint8_t byte, char32_t& codePoint) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char in[1] = {static_cast<char>(byte)};
   char32_t out[4] = {};
   char* inPtr = in;
   char* outPtr = reinterpret_cast<char*>(out);
   std::size_t inLeft = sizeof in, outLeft = sizeof out;
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return false;
-  if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return false;
-  if (sizeof out - outLeft != sizeof(char32_t)) return false;
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+    return errno == EINVAL ? ByteResult::Incomplete : ByteResult::Undefined;
+  if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return ByteResult::Undefined;
+  if (sizeof out - outLeft != sizeof(char32_t)) return ByteResult::Undefined;
   codePoint = out[0];
-  return true;
+  return ByteResult::Character;
 }
 
-void Build(const CharsetInfo& info, CodePageTable& table) {
-  for (unsigned b = 0; b < 256; ++b) table.codePoints[b] = b;
-  if (info.CodePage == nullptr) return;
-  // Without the converter (a libc without gconv modules) every byte stays
-  // undefined and so names its own code point, as the rules for gaps say.
-  const iconv_t cd = iconv_open("UTF-32LE", info.CodePage);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  for (unsigned b = 0; b < 256; ++b) {
+// Fills the table from iconv; false with a reason when the set is unknown or
+// not single-byte. Every byte starts undefined and names its own code point.
+bool Build(const char* name, CodePage::Table& table, std::string& error) {
+  for (unsigned b = 0; b < 256; ++b) table.CodePoints[b] = b;
+  table.Name = name;
+  const iconv_t cd = iconv_open("UTF-32LE", name);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    error = "iconv does not know the character set";
+    return false;
+  }
+  bool single = true;
+  for (unsigned b = 0; b < 256 && single; ++b) {
     char32_t cp = 0;
-    if (ConvertByte(cd, static_cast<std::uint8_t>(b), cp)) {
-      table.codePoints[b] = cp;
-      table.defined.set(b);
+    switch (ConvertByte(cd, static_cast<std::uint8_t>(b), cp)) {
+      case ByteResult::Character:
+        table.CodePoints[b] = cp;
+        table.Defined.set(b);
+        break;
+      case ByteResult::Undefined: break;
+      case ByteResult::Incomplete: {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        error = std::string("it is not a single-byte character set: byte ") + hex +
+                " begins a character of several bytes";
+        single = false;
+        break;
+      }
     }
   }
   iconv_close(cd);
+  if (single && table.Defined.none()) {
+    error = "it is not a single-byte character set: no single byte is a character";
+    single = false;
+  }
+  return single;
 }
 
-const CodePageTable& TableFor(TFontCharset charset) {
+// The charsets' tables, built on first use. Without the converter (a libc
+// without gconv modules) every byte stays undefined and so names its own code
+// point, as the rules for gaps say.
+const std::shared_ptr<const CodePage::Table>& CharsetTable(TFontCharset charset) {
+  static std::array<std::once_flag, kCharsets.size()> built;
+  static std::array<std::shared_ptr<const CodePage::Table>, kCharsets.size()> tables;
   const CharsetInfo* info = FindCharset(charset);
-  if (info == nullptr) info = &kCharsets[0];  // unknown charsets read as Western
+  if (info == nullptr) info = &kCharsets[0];
   const auto index = static_cast<std::size_t>(info - kCharsets.data());
-  CodePageTable& table = tables[index];
-  std::call_once(table.built, [&] { Build(*info, table); });
-  return table;
+  std::call_once(built[index], [&] {
+    auto table = std::make_shared<CodePage::Table>();
+    if (info->CodePage == nullptr) {
+      for (unsigned b = 0; b < 256; ++b) table->CodePoints[b] = b;
+      table->Symbol = true;
+    } else {
+      std::string ignored;
+      (void)Build(info->CodePage, *table, ignored);
+    }
+    tables[index] = std::move(table);
+  });
+  return tables[index];
 }
 
 }  // namespace
@@ -84,10 +123,36 @@ const CharsetInfo* FindCharset(TFontCharset charset) {
   return nullptr;
 }
 
-char32_t ByteToUnicode(TFontCharset charset, std::uint8_t byte) {
-  return TableFor(charset).codePoints[byte];
+CodePage::CodePage(TFontCharset charset) : table_(CharsetTable(charset)) {}
+
+std::optional<CodePage> CodePage::Named(std::string_view name, std::string& error) {
+  // An empty name is the locale's set to iconv, and a suffix such as //TRANSLIT
+  // changes how it converts; neither names a code page.
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    error = "not a character set name";
+    return std::nullopt;
+  }
+  // One table per name, so equal names give equal code pages.
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Table>, std::less<>> named;
+  const std::lock_guard lock(mutex);
+  if (const auto found = named.find(name); found != named.end())
+    return CodePage(found->second);
+  auto table = std::make_shared<Table>();
+  if (!Build(std::string(name).c_str(), *table, error)) return std::nullopt;
+  std::shared_ptr<const Table> shared = std::move(table);
+  named.emplace(std::string(name), shared);
+  return CodePage(std::move(shared));
 }
 
-bool ByteIsDefined(TFontCharset charset, std::uint8_t byte) {
-  return TableFor(charset).defined.test(byte);
-}
+char32_t CodePage::ToUnicode(std::uint8_t byte) const { return table_->CodePoints[byte]; }
+
+bool CodePage::Defined(std::uint8_t byte) const { return table_->Defined.test(byte); }
+
+bool CodePage::Symbol() const { return table_->Symbol; }
+
+const std::string& CodePage::Name() const { return table_->Name; }
+
+char32_t ByteToUnicode(TFontCharset charset, std::uint8_t byte) { return CodePage(charset).ToUnicode(byte); }
+
+bool ByteIsDefined(TFontCharset charset, std::uint8_t byte) { return CodePage(charset).Defined(byte); }

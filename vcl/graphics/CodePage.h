@@ -3,7 +3,11 @@
 #include "Graphics.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 // How a single byte becomes a character: each charset names a code page.
 struct CharsetInfo {
@@ -18,11 +22,43 @@ struct CharsetInfo {
 // The entry for a charset; ANSI_CHARSET shares Western's code page.
 [[nodiscard]] const CharsetInfo* FindCharset(TFontCharset charset);
 
-// The Unicode code point that `byte` names in the charset's code page. A byte
-// the code page leaves undefined maps to the code point of the same value.
-// SYMBOL_CHARSET maps to the byte itself; the renderer applies the face's
-// symbol map (0xF000 + byte) where it has one.
+// A single-byte code page: what each of the 256 bytes names in Unicode. Made
+// from a charset (the font dialog's scripts) or from any single-byte character
+// set that iconv knows by name. A cheap value; its table is built once and shared.
+class CodePage {
+public:
+  // The charset's code page; unknown charsets read as Western. Implicit, as a
+  // charset is the usual way to name one.
+  CodePage(TFontCharset charset);  // NOLINT(google-explicit-constructor)
+  // The iconv character set `name`, or null with the reason in `error` when
+  // iconv does not know it or it is not single-byte (a byte that begins a
+  // sequence of several, or a set in which no single byte is a character).
+  [[nodiscard]] static std::optional<CodePage> Named(std::string_view name, std::string& error);
+
+  CodePage() : CodePage(DEFAULT_CHARSET) {}
+
+  // The Unicode code point that `byte` names. A byte the code page leaves
+  // undefined maps to the code point of the same value. The symbol charset
+  // maps to the byte itself; the renderer applies the face's symbol map
+  // (0xF000 + byte) where it has one.
+  [[nodiscard]] char32_t ToUnicode(std::uint8_t byte) const;
+  // Whether the code page assigns a character to `byte` (never for the symbol
+  // charset, whose meaning is the face's own).
+  [[nodiscard]] bool Defined(std::uint8_t byte) const;
+  // The symbol charset: bytes mean the face's own pictures.
+  [[nodiscard]] bool Symbol() const;
+  // The iconv name ("CP1252", "KOI8-R"); empty for the symbol charset.
+  [[nodiscard]] const std::string& Name() const;
+
+  friend bool operator==(const CodePage& a, const CodePage& b) { return a.table_ == b.table_; }
+
+  struct Table;
+
+private:
+  explicit CodePage(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
+  std::shared_ptr<const Table> table_;
+};
+
+// The same through a charset, as most of the layer asks.
 [[nodiscard]] char32_t ByteToUnicode(TFontCharset charset, std::uint8_t byte);
-// Whether the charset's code page assigns a character to `byte` (never for
-// SYMBOL_CHARSET, whose meaning is the face's own).
 [[nodiscard]] bool ByteIsDefined(TFontCharset charset, std::uint8_t byte);

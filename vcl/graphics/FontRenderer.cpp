@@ -60,18 +60,18 @@ FontRenderer::~FontRenderer() {
   if (size_ != nullptr && FreeTypeAlive()) FT_Done_Size(size_);
 }
 
-void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given) {
+void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage) {
   const bool sameShape = opened_ && given == given_ && font.Name == font_.Name && font.Height == font_.Height &&
                          font.Style.Contains(fsBold) == font_.Style.Contains(fsBold) &&
                          font.Style.Contains(fsItalic) == font_.Style.Contains(fsItalic);
   if (!sameShape)
-    Open(font, given);
-  else if (font.Charset != font_.Charset)
-    MapBytes(font.Charset);
+    Open(font, given, codePage);
+  else if (codePage != codePage_)
+    MapBytes(codePage);
   font_ = font;
 }
 
-void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& given) {
+void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage) {
   opened_ = false;
   rendered_.reset();
   ResolvedFace resolved;
@@ -129,19 +129,20 @@ void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& give
     strikeOut_ = ScaleStroke(DefaultStrikeOutPosition, DefaultStrokeThickness, DefaultUnits, em,
                              metrics_.Ascent, lineHeight);
 
-  MapBytes(font.Charset);
+  MapBytes(codePage);
   opened_ = true;
 }
 
-void FontRenderer::MapBytes(TFontCharset charset) {
+void FontRenderer::MapBytes(const CodePage& codePage) {
   rendered_.reset();
+  codePage_ = codePage;
   FT_CharMap unicode = nullptr, symbol = nullptr;
   for (FT_Int i = 0; i < face_->num_charmaps; ++i) {
     FT_CharMap map = face_->charmaps[i];
     if (map->encoding == FT_ENCODING_UNICODE && unicode == nullptr) unicode = map;
     if (map->encoding == FT_ENCODING_MS_SYMBOL && symbol == nullptr) symbol = map;
   }
-  const bool viaSymbol = symbol != nullptr && (charset == SYMBOL_CHARSET || unicode == nullptr);
+  const bool viaSymbol = symbol != nullptr && (codePage.Symbol() || unicode == nullptr);
   FT_CharMap map = viaSymbol ? symbol : unicode;
   if (map == nullptr || FT_Set_Charmap(face_, map) != 0) {
     glyphIndex_.fill(0);  // nothing maps, so every byte draws the missing glyph
@@ -149,7 +150,7 @@ void FontRenderer::MapBytes(TFontCharset charset) {
   }
   for (unsigned b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const FT_ULong code = viaSymbol ? 0xF000u + b : ByteToUnicode(charset, byte);
+    const FT_ULong code = viaSymbol ? 0xF000u + b : codePage.ToUnicode(byte);
     glyphIndex_[b] = FT_Get_Char_Index(face_, code);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodePage.h"
 #include "FreeType.h"
 #include "GlyphInk.h"
 #include "Graphics.h"
@@ -14,7 +15,7 @@
 class FontFace;
 
 // The rasteriser behind TCanvas: one font at a time, its 256 byte codes
-// mapped through the charset's code page and rendered once each, mono and
+// mapped through a code page and rendered once each, mono and
 // hinted. Internal to the graphics layer.
 
 struct RenderedGlyph {
@@ -41,9 +42,9 @@ public:
 
   // Takes the font for what follows, drawn in `given` when that is set and else
   // in the face the font resolves to. The face is resolved and opened again only
-  // when the face, name, height, bold or italic changed; a new charset only maps
-  // the bytes again. Throws EFontError when no face loads.
-  void Use(const TFont& font, const std::shared_ptr<FontFace>& given = nullptr);
+  // when the face, name, height, bold or italic changed; a new code page only
+  // maps the bytes again. Throws EFontError when no face loads.
+  void Use(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage);
 
   // The glyph of one byte, rendered once per font and kept for the next call.
   [[nodiscard]] const RenderedGlyph& Glyph(std::uint8_t byte);
@@ -55,12 +56,13 @@ public:
   [[nodiscard]] const ResolvedFace& Face() const { return resolved_; }
 
 private:
-  void Open(const TFont& font, const std::shared_ptr<FontFace>& given);
-  void MapBytes(TFontCharset charset);
+  void Open(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage);
+  void MapBytes(const CodePage& codePage);
   void Render(std::uint8_t byte, RenderedGlyph& glyph);
 
   bool opened_ = false;
   TFont font_;
+  CodePage codePage_;
   ResolvedFace resolved_;
   std::shared_ptr<FontFace> given_;  // keeps a given face open while size_ lives on it
   FT_Face face_ = nullptr;

@@ -1,0 +1,208 @@
+#include "Bdf.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr int Resolution = 96;
+
+// XLFD fields are separated by '-' and patterns use '*' and '?'; a field must
+// hold none of them, nor a quote or a comma.
+std::string XlfdField(std::string_view text) {
+  std::string field;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '-' || c == '*' || c == '?' || c == ',' || c == '"' || u < 0x20 || u == 0x7F)
+      field += ' ';
+    else
+      field += c;
+  }
+  return field;
+}
+
+// A BDF string property: quotes doubled, no line breaks.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"')
+      quoted += "\"\"";
+    else if (u < 0x20 || u == 0x7F)
+      quoted += ' ';
+    else
+      quoted += c;
+  }
+  return quoted + '"';
+}
+
+struct Naming {
+  std::string Family, Weight, Slant, Spacing;
+  int PixelSize = 0, PointTenths = 0, AverageWidth = 0;
+};
+
+// Whether every glyph has one advance, and whether its ink stays inside the
+// cell that advance and the line make (XLFD's "C").
+std::string SpacingOf(const std::vector<ContainerGlyph>& glyphs) {
+  const int advance = glyphs.front().Advance;
+  bool mono = true, cell = true;
+  for (const ContainerGlyph& g : glyphs) {
+    if (g.Advance != advance) mono = false;
+    if (!g.Ink.Empty() && g.Ink.Left + g.Ink.Width > g.Advance) cell = false;
+  }
+  if (!mono) return "P";
+  return cell ? "C" : "M";
+}
+
+Naming NameOf(const FontImage& image, const FaceDescription& face, const std::vector<ContainerGlyph>& glyphs) {
+  Naming naming;
+  naming.Family = XlfdField(face.Family.empty() ? std::string("Unknown") : face.Family);
+  naming.Weight = face.Bold ? "Bold" : "Medium";
+  naming.Slant = face.Oblique ? "O" : face.Italic ? "I" : "R";
+  naming.Spacing = SpacingOf(glyphs);
+  naming.PixelSize = face.PixelSize > 0 ? face.PixelSize : image.CellHeight;
+  // Decipoints at 96 dpi, rounded.
+  naming.PointTenths = (naming.PixelSize * 720 + Resolution / 2) / Resolution;
+  long long total = 0;
+  for (const ContainerGlyph& g : glyphs) total += g.Advance;
+  naming.AverageWidth = static_cast<int>((total * 10 + static_cast<long long>(glyphs.size()) / 2) /
+                                         static_cast<long long>(glyphs.size()));
+  return naming;
+}
+
+std::string XlfdName(const Naming& n) {
+  return "-" + std::string() + "-" + n.Family + "-" + n.Weight + "-" + n.Slant + "-Normal--" +
+         std::to_string(n.PixelSize) + "-" + std::to_string(n.PointTenths) + "-" + std::to_string(Resolution) + "-" +
+         std::to_string(Resolution) + "-" + n.Spacing + "-" + std::to_string(n.AverageWidth) + "-ISO10646-1";
+}
+
+void Append(std::string& text, const char* format, auto... values) {
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, format, values...);
+  if (n > 0) text.append(line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+}
+
+}  // namespace
+
+std::string BdfFontName(const FontImage& image, const FaceDescription& face) {
+  std::vector<ContainerGlyph> glyphs;
+  std::string error;
+  if (!ContainerGlyphs(image, glyphs, error)) return {};
+  return XlfdName(NameOf(image, face, glyphs));
+}
+
+ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) {
+  ContainerOutcome outcome;
+  std::vector<ContainerGlyph> glyphs;
+  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
+  const Naming naming = NameOf(image, face, glyphs);
+  const std::array<char32_t, GlyphCount> points = ContainerCodePoints(face.Encoding);
+  const int baseline = image.Baseline;
+
+  // The font's box encloses every glyph's, in BDF's coordinates: x from the
+  // origin, y up from the baseline. A font of blank glyphs has an empty box.
+  int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
+  for (const ContainerGlyph& g : glyphs) {
+    if (g.Ink.Empty()) continue;
+    const int y0 = baseline - g.Ink.Top - g.Ink.Height;
+    xMin = std::min(xMin, g.Ink.Left);
+    xMax = std::max(xMax, g.Ink.Left + g.Ink.Width);
+    yMin = std::min(yMin, y0);
+    yMax = std::max(yMax, y0 + g.Ink.Height);
+  }
+  if (xMin > xMax) xMin = xMax = yMin = yMax = 0;
+
+  // The replacement for a character the font lacks: the space, else the first glyph with a value.
+  char32_t defaultChar = NoCodePoint;
+  if (image.Codes > 0x20 && points[0x20] != NoCodePoint) defaultChar = points[0x20];
+  for (int code = 0; code < image.Codes && defaultChar == NoCodePoint; ++code) defaultChar = points[code];
+
+  std::string text;
+  text.reserve(static_cast<std::size_t>(image.Codes) * (96 + static_cast<std::size_t>(image.CellHeight) * 4));
+  text += "STARTFONT 2.1\n";
+  text += "COMMENT Written by Tarnby from " + Quoted(face.Family + " " + face.StyleName) + ", code page " +
+          Quoted(face.EncodingName) + "\n";
+  text += "COMMENT Codes without a character of their own are U+F700 + code\n";
+  text += "FONT " + XlfdName(naming) + "\n";
+  Append(text, "SIZE %d %d %d\n", (naming.PointTenths + 5) / 10, Resolution, Resolution);
+  Append(text, "FONTBOUNDINGBOX %d %d %d %d\n", xMax - xMin, yMax - yMin, xMin, yMin);
+
+  std::vector<std::string> properties;
+  properties.push_back("FAMILY_NAME " + Quoted(naming.Family));
+  properties.push_back("WEIGHT_NAME " + Quoted(naming.Weight));
+  properties.push_back("SLANT " + Quoted(naming.Slant));
+  properties.push_back("SETWIDTH_NAME \"Normal\"");
+  properties.push_back("ADD_STYLE_NAME \"\"");
+  properties.push_back("PIXEL_SIZE " + std::to_string(naming.PixelSize));
+  properties.push_back("POINT_SIZE " + std::to_string(naming.PointTenths));
+  properties.push_back("RESOLUTION_X " + std::to_string(Resolution));
+  properties.push_back("RESOLUTION_Y " + std::to_string(Resolution));
+  properties.push_back("SPACING " + Quoted(naming.Spacing));
+  properties.push_back("AVERAGE_WIDTH " + std::to_string(naming.AverageWidth));
+  properties.push_back("CHARSET_REGISTRY \"ISO10646\"");
+  properties.push_back("CHARSET_ENCODING \"1\"");
+  properties.push_back("FONT_ASCENT " + std::to_string(baseline));
+  properties.push_back("FONT_DESCENT " + std::to_string(image.CellHeight - baseline));
+  if (defaultChar != NoCodePoint) properties.push_back("DEFAULT_CHAR " + std::to_string(defaultChar));
+  Append(text, "STARTPROPERTIES %zu\n", properties.size());
+  for (const std::string& property : properties) text += property + "\n";
+  text += "ENDPROPERTIES\n";
+  Append(text, "CHARS %d\n", image.Codes);
+
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  const int pixelSize = naming.PixelSize;
+  for (int code = 0; code < image.Codes; ++code) {
+    const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
+    const char32_t cp = points[code];
+    if (cp != NoCodePoint) {
+      Append(text, "STARTCHAR uni%04X\nENCODING %u\n", static_cast<unsigned>(cp), static_cast<unsigned>(cp));
+    } else {
+      Append(text, "STARTCHAR code%02X\nENCODING -1 %d\n", static_cast<unsigned>(code), code);
+    }
+    // The scalable width in thousandths of the em.
+    Append(text, "SWIDTH %d 0\nDWIDTH %d 0\n", (g.Advance * 1000 + pixelSize / 2) / pixelSize, g.Advance);
+    if (g.Ink.Empty()) {
+      text += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+      continue;
+    }
+    Append(text, "BBX %d %d %d %d\nBITMAP\n", g.Ink.Width, g.Ink.Height, g.Ink.Left,
+           baseline - g.Ink.Top - g.Ink.Height);
+    const int rowBytes = (g.Ink.Width + 7) / 8;
+    for (int y = g.Ink.Top; y < g.Ink.Top + g.Ink.Height; ++y) {
+      const std::uint8_t* row = image.Glyph(code) + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.CellWidth);
+      for (int b = 0; b < rowBytes; ++b) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+          const int x = g.Ink.Left + b * 8 + bit;
+          if (x < g.Ink.Left + g.Ink.Width && row[x] != 0) byte |= 0x80u >> bit;
+        }
+        text += Hex[byte >> 4];
+        text += Hex[byte & 15];
+      }
+      text += '\n';
+    }
+    text += "ENDCHAR\n";
+  }
+  text += "ENDFONT\n";
+  outcome.Bytes.assign(text.begin(), text.end());
+
+  int unmapped = 0, fallback = 0;
+  for (int code = 0; code < image.Codes; ++code) {
+    if (points[code] == NoCodePoint)
+      ++unmapped;
+    else if (points[code] == FallbackCodePoints + static_cast<char32_t>(code))
+      ++fallback;
+  }
+  std::string encoding = "ISO10646-1 from " + face.EncodingName + ", " + std::to_string(fallback) +
+                         " codes at U+F700 + code";
+  if (unmapped > 0) encoding += ", " + std::to_string(unmapped) + " unencoded";
+  outcome.Info = {{"glyphs", std::to_string(image.Codes)},
+                  {"bounds", std::to_string(xMax - xMin) + "x" + std::to_string(yMax - yMin) + " at " +
+                                 std::to_string(xMin) + "," + std::to_string(yMin) + " from the origin"},
+                  {"ascent", std::to_string(baseline) + ", descent " + std::to_string(image.CellHeight - baseline)},
+                  {"encoding", encoding},
+                  {"font name", XlfdName(naming)}};
+  return outcome;
+}

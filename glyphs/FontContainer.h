@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CodePage.h"
+#include "FontImage.h"
+#include "Glyphs.h"
+#include "ResolvedFace.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the container writers (BDF, PSF, GFX) share: the description of the
+// face and choice behind a table, each code's glyph cropped to its ink, the
+// Unicode value each code stands for, and the outcome they return.
+
+// The face and the choice that a container names.
+struct FaceDescription {
+  std::string Family;     // "DejaVu Sans Mono"
+  std::string StyleName;  // the face's own, "Bold Oblique"
+  bool Bold = false;      // drawn bold, by the face or made up
+  bool Italic = false;    // drawn slanted, by the face or made up
+  bool Oblique = false;   // the slant is made up, or the face calls itself oblique
+  int PointSize = 0;      // as chosen
+  int PixelSize = 0;      // the em drawn, in pixels
+  CodePage Encoding;      // what each code names
+  std::string EncodingName;  // as it was chosen: "western", "CP866"
+};
+
+// The description of a drawn face: its names, its styles as drawn (made up
+// or its own), the point size chosen and the code page drawn through.
+[[nodiscard]] FaceDescription DescribeFace(const ResolvedFace& face, int pointSize, const CodePage& encoding,
+                                           std::string encodingName);
+
+// A code's Unicode value in a container: the code page's character. Codes
+// 0..31 (drawn as spaces), codes the code page leaves undefined (all of them
+// with the symbol charset) and a character a lower code already names take
+// U+F700 + code in the Private Use Area instead, so no glyph claims a
+// character it does not show; NoCodePoint where a real character holds even that.
+inline constexpr char32_t FallbackCodePoints = 0xF700;
+inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
+[[nodiscard]] std::array<char32_t, GlyphCount> ContainerCodePoints(const CodePage& codePage);
+
+// One glyph as the containers store it: its advance and the box its ink fills
+// in the cell (taken from the pixels, so it never cuts ink off).
+struct ContainerGlyph {
+  int Advance = 0;
+  InkBox Ink;
+};
+
+// The image checked for the writers: a cell, a baseline inside it, and an
+// advance from 0 to MaxContainerAdvance for every glyph. False with the reason otherwise.
+inline constexpr int MaxContainerAdvance = 32767;
+[[nodiscard]] bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs, std::string& error);
+
+// Whether the pixel at (x, y) of a glyph is ink.
+[[nodiscard]] inline bool InkAt(const FontImage& image, int code, int x, int y) {
+  return image.Glyph(code)[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.CellWidth) +
+                           static_cast<std::size_t>(x)] != 0;
+}
+
+// What a writer made: the file's bytes, or the reason it could not, and what
+// --info tells about the file, as (label, value) lines.
+struct ContainerOutcome {
+  std::vector<std::uint8_t> Bytes;
+  std::string Error;  // empty when the bytes are the file
+  std::vector<std::pair<std::string, std::string>> Info;
+  [[nodiscard]] bool Ok() const { return Error.empty(); }
+};
+
+// "U+0041", "U+F700".
+[[nodiscard]] std::string CodePointText(char32_t codePoint);

@@ -1,0 +1,180 @@
+#include "GfxFont.h"
+
+#include "Characters.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t MaxBitmapBytes = 0x10000;  // a 16-bit offset reaches every byte
+
+std::string CodeText(int code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
+  return text;
+}
+
+// Text from outside (face names) must not end the comment early.
+std::string CommentSafe(const std::string& text) {
+  std::string safe;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F)
+      safe += '?';
+    else if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')
+      safe += "* ";
+    else
+      safe += text[i];
+  }
+  return safe;
+}
+
+std::string Upper(const std::string& name) {
+  std::string upper;
+  for (const char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return upper;
+}
+
+struct GfxGlyph {
+  std::size_t Offset = 0;
+  int Width = 0, Height = 0, Advance = 0, XOffset = 0, YOffset = 0;
+};
+
+}  // namespace
+
+ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, const std::string& name, GfxRange range) {
+  ContainerOutcome outcome;
+  std::vector<ContainerGlyph> glyphs;
+  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
+  if (range.First < 0 || range.First > range.Last || range.Last >= image.Codes) {
+    outcome.Error = "the codes " + CodeText(range.First) + ".." + CodeText(range.Last) + " are not in the table";
+    return outcome;
+  }
+  const std::string refused = "the GFX font does not fit its fields: ";
+  if (image.CellHeight > 255) {
+    outcome.Error = refused + "its line advance of " + std::to_string(image.CellHeight) +
+                    " pixels is more than the 8-bit yAdvance holds";
+    return outcome;
+  }
+
+  std::vector<GfxGlyph> table;
+  std::size_t offset = 0;
+  for (int code = range.First; code <= range.Last; ++code) {
+    const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
+    GfxGlyph out;
+    out.Offset = offset;
+    out.Advance = g.Advance;
+    if (!g.Ink.Empty()) {
+      out.Width = g.Ink.Width;
+      out.Height = g.Ink.Height;
+      out.XOffset = g.Ink.Left;
+      out.YOffset = g.Ink.Top - image.Baseline;
+    }
+    const std::string which = "code " + CodeText(code);
+    if (out.Width > 255 || out.Height > 255) {
+      outcome.Error = refused + which + " is " + std::to_string(out.Width) + "x" + std::to_string(out.Height) +
+                      " pixels, more than the 8-bit width and height hold";
+    } else if (out.Advance > 255) {
+      outcome.Error = refused + which + " advances " + std::to_string(out.Advance) +
+                      " pixels, more than the 8-bit xAdvance holds";
+    } else if (out.XOffset < -128 || out.XOffset > 127 || out.YOffset < -128 || out.YOffset > 127) {
+      outcome.Error = refused + which + " lies " + std::to_string(out.XOffset) + "," + std::to_string(out.YOffset) +
+                      " from its origin, more than the signed 8-bit offsets hold";
+    }
+    if (!outcome.Ok()) return outcome;
+    offset += GfxBitmapBytes(out.Width, out.Height);
+    table.push_back(out);
+  }
+  if (offset > MaxBitmapBytes) {
+    outcome.Error = refused + "its bitmap takes " + std::to_string(offset) +
+                    " bytes, more than the 65536 that 16-bit offsets reach; choose fewer codes with --codes "
+                    "or a smaller size";
+    return outcome;
+  }
+
+  const std::string guard = Upper(name) + "_H";
+  std::string text;
+  text.reserve(offset * 6 + table.size() * 64 + 4096);
+  text += "/* An Adafruit-GFX font written by Tarnby.\n";
+  text += " *\n";
+  text += " * Face:   " + CommentSafe(face.Family + " " + face.StyleName) + "\n";
+  text += " * Size:   " + std::to_string(face.PointSize) + " pt, " + std::to_string(face.PixelSize) +
+          " px em at 96 dpi\n";
+  text += " * Codes:  " + CodeText(range.First) + ".." + CodeText(range.Last) + ", code page " +
+          CommentSafe(face.EncodingName) + "\n";
+  text += " * Glyph g = code - first: its bitmap starts at bitmap[glyph[g].bitmapOffset],\n";
+  text += " * width x height bits, rows top to bottom, most significant bit first, no\n";
+  text += " * padding between rows; its top-left corner lies xOffset, yOffset from the\n";
+  text += " * cursor on the baseline, and the cursor then moves xAdvance to the right.\n";
+  text += " */\n";
+  text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+  text += "#include <stdint.h>\n\n";
+  text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n\n";
+  // The same guard and layout as the library's own declaration, so either may come first.
+  text += "#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n";
+  text += "typedef struct {\n";
+  text += "  uint16_t bitmapOffset;\n  uint8_t width;\n  uint8_t height;\n  uint8_t xAdvance;\n";
+  text += "  int8_t xOffset;\n  int8_t yOffset;\n";
+  text += "} GFXglyph;\n\n";
+  text += "typedef struct {\n";
+  text += "  uint8_t *bitmap;\n  GFXglyph *glyph;\n  uint16_t first;\n  uint16_t last;\n  uint8_t yAdvance;\n";
+  text += "} GFXfont;\n";
+  text += "#endif\n\n";
+
+  char item[64];
+  text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {\n";
+  std::size_t written = 0;
+  for (int code = range.First; code <= range.Last; ++code) {
+    const GfxGlyph& g = table[static_cast<std::size_t>(code - range.First)];
+    if (g.Width == 0) continue;
+    unsigned byte = 0;
+    int bits = 0;
+    std::size_t inLine = 0;
+    auto flush = [&] {
+      std::snprintf(item, sizeof item, inLine == 0 ? "  0x%02X," : " 0x%02X,", byte);
+      text += item;
+      if (++inLine == 12) {
+        text += '\n';
+        inLine = 0;
+      }
+      ++written;
+      byte = 0;
+      bits = 0;
+    };
+    const int left = g.XOffset, top = g.YOffset + image.Baseline;
+    for (int y = top; y < top + g.Height; ++y) {
+      for (int x = left; x < left + g.Width; ++x) {
+        if (InkAt(image, code, x, y)) byte |= 0x80u >> bits;
+        if (++bits == 8) flush();
+      }
+    }
+    if (bits > 0) flush();
+    if (inLine > 0) text += '\n';
+  }
+  // An empty array is not C; a font of blank glyphs gets one unused byte.
+  if (written == 0) text += "  0x00\n";
+  text += "};\n\n";
+
+  text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {\n";
+  for (int code = range.First; code <= range.Last; ++code) {
+    const GfxGlyph& g = table[static_cast<std::size_t>(code - range.First)];
+    std::snprintf(item, sizeof item, "  {%5zu, %3d, %3d, %3d, %4d, %4d},", g.Offset, g.Width, g.Height, g.Advance,
+                  g.XOffset, g.YOffset);
+    text += item;
+    text += " /* " + CodeLabel(face.Encoding, code) + " */\n";
+  }
+  text += "};\n\n";
+  std::snprintf(item, sizeof item, ", 0x%02X, 0x%02X, %d};\n", static_cast<unsigned>(range.First),
+                static_cast<unsigned>(range.Last), image.CellHeight);
+  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs" + item;
+  text += "\n#endif\n";
+  outcome.Bytes.assign(text.begin(), text.end());
+
+  outcome.Info = {{"glyphs", std::to_string(table.size()) + ", codes " + CodeText(range.First) + ".." +
+                                 CodeText(range.Last)},
+                  {"bitmap", std::to_string(offset) + " bytes of " + std::to_string(MaxBitmapBytes) + " that 16-bit offsets reach"},
+                  {"line", std::to_string(image.CellHeight) + " pixels, baseline " + std::to_string(image.Baseline) +
+                               " below the top"},
+                  {"encoding", "codes as they are, drawn through " + face.EncodingName}};
+  return outcome;
+}

@@ -1,0 +1,92 @@
+#include "Psf.h"
+
+#include "Characters.h"
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PutGlyph(std::vector<std::uint8_t>& bytes, const FontImage& image, int code) {
+  const int rowBytes = (image.CellWidth + 7) / 8;
+  for (int y = 0; y < image.CellHeight; ++y) {
+    for (int b = 0; b < rowBytes; ++b) {
+      unsigned byte = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int x = b * 8 + bit;
+        if (x < image.CellWidth && InkAt(image, code, x, y)) byte |= 0x80u >> bit;
+      }
+      bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+  }
+}
+
+}  // namespace
+
+ContainerOutcome EncodePsf(const FontImage& image, const FaceDescription& face, PsfVersion version) {
+  ContainerOutcome outcome;
+  std::vector<ContainerGlyph> glyphs;
+  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
+  const std::string cell = std::to_string(image.CellWidth) + "x" + std::to_string(image.CellHeight);
+  const bool psf1 = version == PsfVersion::Psf1;
+  if (psf1 && image.CellWidth != 8) {
+    outcome.Error = "PSF1 holds glyphs 8 pixels wide only, and the cell is " + cell + "; use --format psf";
+    return outcome;
+  }
+  if (psf1 && image.CellHeight > 255) {
+    outcome.Error = "PSF1 holds glyphs of at most 255 rows, and the cell is " + cell + "; use --format psf";
+    return outcome;
+  }
+  const std::array<char32_t, GlyphCount> points = ContainerCodePoints(face.Encoding);
+  const std::size_t glyphBytes = static_cast<std::size_t>((image.CellWidth + 7) / 8) * static_cast<std::size_t>(image.CellHeight);
+  // PSF1 always holds 256 glyphs; a shorter table is padded with blank ones without a character.
+  const int count = psf1 ? GlyphCount : image.Codes;
+
+  std::vector<std::uint8_t>& bytes = outcome.Bytes;
+  bytes.reserve(Psf2HeaderSize + static_cast<std::size_t>(count) * (glyphBytes + 5));
+  if (psf1) {
+    bytes = {Psf1Magic[0], Psf1Magic[1], Psf1HasTable, static_cast<std::uint8_t>(image.CellHeight)};
+  } else {
+    Put32(bytes, Psf2Magic);
+    Put32(bytes, 0);  // version
+    Put32(bytes, Psf2HeaderSize);
+    Put32(bytes, Psf2HasTable);
+    Put32(bytes, static_cast<std::uint32_t>(count));
+    Put32(bytes, static_cast<std::uint32_t>(glyphBytes));
+    Put32(bytes, static_cast<std::uint32_t>(image.CellHeight));
+    Put32(bytes, static_cast<std::uint32_t>(image.CellWidth));
+  }
+  for (int code = 0; code < count; ++code) {
+    if (code < image.Codes)
+      PutGlyph(bytes, image, code);
+    else
+      bytes.insert(bytes.end(), glyphBytes, 0);
+  }
+  // Each glyph's entry: its character, then the terminator. PSF1 speaks UCS-2,
+  // so a character beyond it is left out there.
+  for (int code = 0; code < count; ++code) {
+    const char32_t cp = code < image.Codes ? points[code] : NoCodePoint;
+    if (psf1) {
+      if (cp <= 0xFFFF && cp != 0xFFFE) {
+        bytes.push_back(static_cast<std::uint8_t>(cp & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(cp >> 8));
+      }
+      bytes.push_back(0xFF);
+      bytes.push_back(0xFF);
+    } else {
+      if (cp != NoCodePoint) {
+        std::string utf8;
+        AppendUtf8(utf8, cp);
+        bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+      }
+      bytes.push_back(0xFF);
+    }
+  }
+
+  outcome.Info = {{"glyphs", std::to_string(count)},
+                  {"glyph cell", cell + ", " + std::to_string(glyphBytes) + " bytes each"},
+                  {"encoding", std::string(psf1 ? "UCS-2" : "UTF-8") + " table from " + face.EncodingName +
+                                   ", codes without a character at U+F700 + code"}};
+  return outcome;
+}

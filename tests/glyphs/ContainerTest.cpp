@@ -1,0 +1,187 @@
+#include "Bdf.h"
+#include "ContainerFonts.h"
+#include "GfxFont.h"
+#include "Psf.h"
+#include "StrictReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string_view Text(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Every glyph read back, drawn into a cell from the baseline, equals the capture's.
+void ExpectCapturedPixels(const ReadFont& read, const FontImage& image, int baseline, int firstCode) {
+  std::vector<std::uint8_t> cell(image.GlyphBytes());
+  for (std::size_t g = 0; g < read.Glyphs.size(); ++g) {
+    const int code = firstCode + static_cast<int>(g);
+    ASSERT_TRUE(DrawIntoCell(read.Glyphs[g], image.CellWidth, image.CellHeight, baseline, cell.data())) << code;
+    ASSERT_TRUE(std::equal(cell.begin(), cell.end(), image.Glyph(code))) << "code " << code;
+  }
+}
+
+class ContainerRoundTrip : public testing::TestWithParam<ContainerFontCase> {
+protected:
+  void SetUp() override {
+    font_ = CaptureContainerFont(GetParam());
+    ASSERT_EQ(font_.Image.Codes, GlyphCount);
+  }
+  ContainerFont font_;
+};
+
+TEST_P(ContainerRoundTrip, BdfHoldsEveryGlyphCroppedFromTheBaselineWithItsAdvance) {
+  const ContainerOutcome bdf = EncodeBdf(font_.Image, font_.Face);
+  ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+  ReadFont read;
+  std::string error;
+  ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
+  ASSERT_EQ(read.Glyphs.size(), 256u);
+  EXPECT_EQ(read.Ascent, font_.Image.Baseline);
+  EXPECT_EQ(read.Ascent + read.Descent, font_.Image.CellHeight);
+  for (const char* property : {"PIXEL_SIZE", "POINT_SIZE", "RESOLUTION_X", "RESOLUTION_Y", "FAMILY_NAME",
+                               "WEIGHT_NAME", "SLANT", "SPACING", "DEFAULT_CHAR", "CHARSET_REGISTRY",
+                               "CHARSET_ENCODING"})
+    EXPECT_TRUE(read.Properties.contains(property)) << property;
+  EXPECT_EQ(read.Properties["CHARSET_REGISTRY"], "ISO10646");
+  EXPECT_EQ(read.Properties["PIXEL_SIZE"], std::to_string(font_.Face.PixelSize));
+  EXPECT_EQ(read.Properties["WEIGHT_NAME"], font_.Face.Bold ? "Bold" : "Medium");
+  EXPECT_EQ(read.Properties["SLANT"], font_.Face.Italic ? (font_.Face.Oblique ? "O" : "I") : "R");
+  const auto points = ContainerCodePoints(font_.Face.Encoding);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const ReadGlyph& glyph = read.Glyphs[static_cast<std::size_t>(code)];
+    EXPECT_EQ(glyph.Advance, font_.Image.Metrics[static_cast<std::size_t>(code)].Advance) << code;
+    EXPECT_EQ(glyph.Encoding, static_cast<long>(points[code])) << code;
+    const InkBox ink = font_.Image.Metrics[static_cast<std::size_t>(code)].Ink;
+    EXPECT_EQ(glyph.Width, ink.Width) << code;  // cropped to the ink, no more
+    EXPECT_EQ(glyph.Height, ink.Height) << code;
+  }
+  ExpectCapturedPixels(read, font_.Image, font_.Image.Baseline, 0);
+}
+
+TEST_P(ContainerRoundTrip, PsfHoldsEveryCellAndTheCodePagesCharacters) {
+  const bool narrow = font_.Image.CellWidth == 8;
+  for (const PsfVersion version : {PsfVersion::Psf2, PsfVersion::Psf1}) {
+    const ContainerOutcome psf = EncodePsf(font_.Image, font_.Face, version);
+    if (version == PsfVersion::Psf1 && !narrow) {
+      EXPECT_FALSE(psf.Ok());
+      EXPECT_TRUE(psf.Bytes.empty());
+      EXPECT_NE(psf.Error.find("8 pixels wide"), std::string::npos) << psf.Error;
+      continue;
+    }
+    ASSERT_TRUE(psf.Ok()) << psf.Error;
+    ReadFont read;
+    std::string error;
+    ASSERT_TRUE(ReadPsfStrictly(Text(psf.Bytes), read, error)) << error;
+    ASSERT_EQ(read.Glyphs.size(), 256u);
+    EXPECT_EQ(read.CellWidth, font_.Image.CellWidth);
+    EXPECT_EQ(read.CellHeight, font_.Image.CellHeight);
+    const auto points = ContainerCodePoints(font_.Face.Encoding);
+    for (int code = 0; code < GlyphCount; ++code)
+      EXPECT_EQ(read.Glyphs[static_cast<std::size_t>(code)].Characters, std::vector<char32_t>{points[code]}) << code;
+    ExpectCapturedPixels(read, font_.Image, 0, 0);
+  }
+}
+
+TEST_P(ContainerRoundTrip, GfxHoldsTheRangeCroppedToInkFromTheBaseline) {
+  for (const GfxRange range : {GfxRange{0x20, 0x7E}, GfxRange{0, 255}, GfxRange{0xC0, 0xC0}}) {
+    const ContainerOutcome gfx = EncodeGfx(font_.Image, font_.Face, "test_font", range);
+    ASSERT_TRUE(gfx.Ok()) << gfx.Error;
+    ReadFont read;
+    std::string error;
+    ASSERT_TRUE(ReadGfxStrictly(Text(gfx.Bytes), read, error)) << error;
+    EXPECT_EQ(read.First, range.First);
+    EXPECT_EQ(read.Last, range.Last);
+    EXPECT_EQ(read.LineAdvance, font_.Image.CellHeight);
+    for (int code = range.First; code <= range.Last; ++code) {
+      const ReadGlyph& glyph = read.Glyphs[static_cast<std::size_t>(code - range.First)];
+      EXPECT_EQ(glyph.Advance, font_.Image.Metrics[static_cast<std::size_t>(code)].Advance) << code;
+      EXPECT_EQ(glyph.Width, font_.Image.Metrics[static_cast<std::size_t>(code)].Ink.Width) << code;
+    }
+    ExpectCapturedPixels(read, font_.Image, font_.Image.Baseline, range.First);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ContainerRoundTrip, testing::ValuesIn(ContainerFontCases()),
+                         [](const testing::TestParamInfo<ContainerFontCase>& info) { return info.param.Name; });
+
+// A table made up to the writers' limits: every code of a cell full of ink.
+FontImage FullInk(int width, int height, int advance) {
+  FontImage image;
+  image.CellWidth = width;
+  image.CellHeight = height;
+  image.Codes = GlyphCount;
+  image.Baseline = height / 2;
+  image.Pixels.assign(static_cast<std::size_t>(GlyphCount) * image.GlyphBytes(), 1);
+  image.Metrics.assign(GlyphCount, GlyphMetrics{advance, InkBox{0, 0, width, height}});
+  return image;
+}
+
+TEST(GfxLimits, AFontWhoseBitmapOutgrowsSixteenBitOffsetsIsRefusedNotCut) {
+  const FontImage image = FullInk(72, 72, 72);  // 648 bytes a glyph
+  const ContainerOutcome whole = EncodeGfx(image, {}, "big", {0, 255});
+  EXPECT_FALSE(whole.Ok());
+  EXPECT_TRUE(whole.Bytes.empty());
+  EXPECT_NE(whole.Error.find("65536"), std::string::npos) << whole.Error;
+  // 101 glyphs of 648 bytes fit (65448), 102 do not.
+  EXPECT_TRUE(EncodeGfx(image, {}, "big", {0, 100}).Ok());
+  EXPECT_FALSE(EncodeGfx(image, {}, "big", {0, 101}).Ok());
+}
+
+TEST(GfxLimits, AnAdvanceBeyondEightBitsIsRefused) {
+  const ContainerOutcome gfx = EncodeGfx(FullInk(8, 8, 256), {}, "wide", {0x41, 0x41});
+  EXPECT_FALSE(gfx.Ok());
+  EXPECT_NE(gfx.Error.find("xAdvance"), std::string::npos) << gfx.Error;
+  EXPECT_TRUE(EncodeGfx(FullInk(8, 8, 255), {}, "wide", {0x41, 0x41}).Ok());
+}
+
+TEST(ContainerInput, AFileReadBackWithoutMetricsIsRefusedByEveryWriter) {
+  FontImage image = FullInk(8, 8, 8);
+  image.Metrics.clear();
+  EXPECT_FALSE(EncodeBdf(image, {}).Ok());
+  EXPECT_FALSE(EncodePsf(image, {}, PsfVersion::Psf2).Ok());
+  EXPECT_FALSE(EncodeGfx(image, {}, "f", {}).Ok());
+}
+
+TEST(ContainerInput, BlankGlyphsKeepTheirAdvanceWithAnEmptyBox) {
+  FontImage image = FullInk(8, 8, 5);
+  std::fill(image.Pixels.begin(), image.Pixels.end(), 0);
+  const ContainerOutcome bdf = EncodeBdf(image, {});
+  ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+  ReadFont read;
+  std::string error;
+  ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
+  for (const ReadGlyph& glyph : read.Glyphs) {
+    EXPECT_EQ(glyph.Advance, 5);
+    EXPECT_EQ(glyph.Width, 0);
+    EXPECT_EQ(glyph.Height, 0);
+  }
+  const ContainerOutcome gfx = EncodeGfx(image, {}, "blank", {});
+  ASSERT_TRUE(gfx.Ok()) << gfx.Error;
+  ASSERT_TRUE(ReadGfxStrictly(Text(gfx.Bytes), read, error)) << error;
+}
+
+TEST(ContainerCodePoints, ControlsAndUndefinedCodesTakeThePrivateUseAreaAndNothingCollides) {
+  for (const CharsetInfo& info : KnownCharsets()) {
+    const CodePage page(info.Charset);
+    const auto points = ContainerCodePoints(page);
+    std::set<char32_t> seen;
+    for (int code = 0; code < GlyphCount; ++code) {
+      const auto byte = static_cast<std::uint8_t>(code);
+      ASSERT_NE(points[code], NoCodePoint) << info.Key << " " << code;
+      EXPECT_TRUE(seen.insert(points[code]).second) << info.Key << " " << code;
+      if (code < 32 || !page.Defined(byte))
+        EXPECT_EQ(points[code], FallbackCodePoints + static_cast<char32_t>(code)) << info.Key << " " << code;
+      else
+        EXPECT_EQ(points[code], page.ToUnicode(byte)) << info.Key << " " << code;
+    }
+  }
+}
+
+}  // namespace
