@@ -1,0 +1,75 @@
+// Our GFX header through C compilers: it compiles alone, strictly, as C99 and
+// C++17, and a renderer that follows the published meaning of the fields
+// draws the capture's pixels from it.
+#include "ContainerFonts.h"
+#include "GfxFont.h"
+#include "Subprocess.h"
+#include "Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Data(const std::string& name) { return std::string(std::getenv("TARNBY_TEST_DATA")) + "/" + name; }
+
+class GfxHeader : public testing::TestWithParam<ContainerFontCase> {
+protected:
+  void SetUp() override {
+    font_ = CaptureContainerFont(GetParam());
+    ASSERT_EQ(font_.Image.Codes, GlyphCount);
+    const ContainerOutcome gfx = EncodeGfx(font_.Image, font_.Face, "TestFont", {0, 255});
+    ASSERT_TRUE(gfx.Ok()) << gfx.Error;
+    std::ofstream(header_ = dir_.File("TestFont.h"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(gfx.Bytes.data()), static_cast<std::streamsize>(gfx.Bytes.size()));
+  }
+  ContainerFont font_;
+  TempDir dir_;
+  std::string header_;
+};
+
+TEST_P(GfxHeader, CompilesAloneAsStrictC99AndCpp17) {
+  const std::string cc = FindProgram("cc"), cxx = FindProgram("c++");
+  ASSERT_FALSE(cc.empty() || cxx.empty());
+  const ProgramRun c = RunProgram(cc, {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-x", "c", "-c", header_,
+                                       "-o", dir_.File("c.o")});
+  EXPECT_EQ(c.Status, 0) << c.Err;
+  EXPECT_EQ(c.Err, "");
+  const ProgramRun cpp = RunProgram(cxx, {"-std=c++17", "-Wall", "-Wextra", "-pedantic", "-Werror", "-x", "c++", "-c",
+                                          header_, "-o", dir_.File("cpp.o")});
+  EXPECT_EQ(cpp.Status, 0) << cpp.Err;
+  EXPECT_EQ(cpp.Err, "");
+}
+
+TEST_P(GfxHeader, ARendererFollowingTheFieldsDrawsTheCapturedPixels) {
+  const FontImage& image = font_.Image;
+  const ProgramRun built = RunProgram(
+      FindProgram("cc"), {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-DFONT=TestFont",
+                          "-DFONT_HEADER=\"" + header_ + "\"", "-DCELL_W=" + std::to_string(image.CellWidth),
+                          "-DCELL_H=" + std::to_string(image.CellHeight), "-DBASELINE=" + std::to_string(image.Baseline),
+                          Data("gfx/render.c"), "-o", dir_.File("render")});
+  ASSERT_EQ(built.Status, 0) << built.Err;
+  const ProgramRun drawn = RunProgram(dir_.File("render"), {});
+  ASSERT_EQ(drawn.Status, 0) << drawn.Out;
+  std::istringstream lines(drawn.Out);
+  for (int code = 0; code < GlyphCount; ++code) {
+    int readCode = -1, advance = -1;
+    lines >> readCode >> advance;
+    ASSERT_EQ(readCode, code);
+    EXPECT_EQ(advance, image.Metrics[static_cast<std::size_t>(code)].Advance) << code;
+    for (int y = 0; y < image.CellHeight; ++y) {
+      std::string row;
+      lines >> row;
+      std::string expected;
+      for (int x = 0; x < image.CellWidth; ++x) expected += image.Glyph(code)[y * image.CellWidth + x] != 0 ? '#' : '.';
+      ASSERT_EQ(row, expected) << "code " << code << " row " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, GfxHeader, testing::ValuesIn(ContainerFontCases()),
+                         [](const testing::TestParamInfo<ContainerFontCase>& info) { return info.param.Name; });
+
+}  // namespace
