@@ -116,6 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.Format, OutputFormat::CSource);
                        EXPECT_EQ(o.ArrayName, "font_8x16");
                      }},
+        AcceptedCase{"EveryContainerFormat", {"--format", "bdf"},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.Format, OutputFormat::Bdf); }},
+        AcceptedCase{"Psf2", {"--format=psf"}, [](const DumpOptions& o) { EXPECT_EQ(o.Format, OutputFormat::Psf); }},
+        AcceptedCase{"Psf1", {"--format=psf1"}, [](const DumpOptions& o) { EXPECT_EQ(o.Format, OutputFormat::Psf1); }},
+        AcceptedCase{"GfxWithANameAndARange", {"--format", "gfx", "--name", "Font8", "--codes", "0x20-0x7E"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Format, OutputFormat::Gfx);
+                       EXPECT_EQ(o.ArrayName, "Font8");
+                       EXPECT_EQ(o.Codes.count(), 95u);
+                     }},
+        AcceptedCase{"EncodingTakesAnyIconvSingleByteSet", {"--encoding", "CP866"},
+                     [](const DumpOptions& o) {
+                       ASSERT_TRUE(o.Encoding.has_value());
+                       EXPECT_EQ(o.EncodingName, "CP866");
+                       EXPECT_EQ(o.Encoding->ToUnicode(0x80), U'\u0410');
+                       EXPECT_EQ(o.Encoding->ToUnicode(0xB0), U'\u2591');
+                       EXPECT_EQ(o.Charset, DEFAULT_CHARSET);
+                     }},
         AcceptedCase{"ShowAloneWritesNoFontFile", {"--show"},
                      [](const DumpOptions& o) {
                        EXPECT_TRUE(o.Show);
@@ -188,10 +206,25 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"UnknownScript", {"--script", "klingon"},
                      "unknown script 'klingon' (use one of: western, central-european, cyrillic, greek, "
                      "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, symbol)"},
-        RejectedCase{"UnknownFormat", {"--format", "hex"}, "unknown format 'hex' (use bin or c)"},
+        RejectedCase{"UnknownFormat", {"--format", "hex"}, "unknown format 'hex' (use bin, c, bdf, psf, psf1 or gfx)"},
         RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
                      "array name '8x16' is not a C identifier"},
-        RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c"},
+        RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c or gfx"},
+        RejectedCase{"NameWithBdf", {"--format", "bdf", "--name", "font"}, "--name needs --format c or gfx"},
+        RejectedCase{"ScriptAndEncoding", {"--script", "oem", "--encoding", "CP866"},
+                     "--script and --encoding exclude each other"},
+        RejectedCase{"EncodingUnknown", {"--encoding", "NO-SUCH-SET"},
+                     "encoding 'NO-SUCH-SET' cannot be used: iconv does not know the character set"},
+        RejectedCase{"EncodingMultiByte", {"--encoding", "UTF-8"},
+                     "encoding 'UTF-8' cannot be used: it is not a single-byte character set: byte 0xC2 begins a "
+                     "character of several bytes"},
+        RejectedCase{"EncodingShiftJis", {"--encoding", "SHIFT_JIS"},
+                     "encoding 'SHIFT_JIS' cannot be used: it is not a single-byte character set: byte 0x81 begins a "
+                     "character of several bytes"},
+        RejectedCase{"EncodingTransliterating", {"--encoding", "CP866//TRANSLIT"},
+                     "encoding 'CP866//TRANSLIT' cannot be used: not a character set name"},
+        RejectedCase{"EncodingWithView", {"--view", "f", "--cell", "8x16", "--show", "--encoding", "CP866"},
+                     "--view cannot be combined with --encoding"},
         RejectedCase{"NameIsAKeyword", {"--format", "c", "--name", "int", "-o", "f.c"},
                      "array name 'int' is a C keyword"},
         RejectedCase{"NameIsAC99Keyword", {"--format", "c", "--name", "restrict", "-o", "f.c"},
@@ -209,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"ScaleOutOfRange", {"--preview", "p.png", "--scale", "0"},
                      "scale '0' is not a whole number from 1 to 16"},
         RejectedCase{"ScaleWithoutPreview", {"--scale", "2"}, "--scale needs --preview"},
-        RejectedCase{"CodesWithoutShowOrPreview", {"--codes", "65"}, "--codes needs --show or --preview"},
+        RejectedCase{"CodesWithoutShowOrPreview", {"--codes", "65"}, "--codes needs --show, --preview or --format gfx"},
         RejectedCase{"CodesBackwards", {"--show", "--codes", "0x5A-0x41"},
                      "bad code range '0x5A-0x41' (examples: 65, 0x41-0x5A, 0x30-0x39,0x41)"},
         RejectedCase{"ShowAndFontFileOnStandardOutput", {"--show", "-o", "-"},

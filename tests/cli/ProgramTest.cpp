@@ -1,11 +1,14 @@
+#include "Bdf.h"
 #include "Capture.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
 #include "FontImage.h"
+#include "GfxFont.h"
 #include "Glyphs.h"
 
 #include "FileBytes.h"
 #include "PngImage.h"
+#include "Psf.h"
 #include "Subprocess.h"
 #include "TempDir.h"
 #include "TestFonts.h"
@@ -17,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"MissingDirectory", {"-o", "@/missing/f.bin"}, 1, "/missing/f.bin' for writing"},
         StatusCase{"MissingFontFile", {"-f", "@/none.ttf", "-o", "@/f.bin"}, 1, "cannot open font file"},
         StatusCase{"FontFileNotAFont", {"-f", "%program", "-o", "@/f.bin"}, 1, "cannot use font file"},
-        StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"}),
+        StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"},
+        StatusCase{"Psf1OfAWideCell", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "psf1", "-o", "@/f.psf"}, 1,
+                   "cannot write the psf1 font: PSF1 holds glyphs 8 pixels wide only, and the cell is 16x16"},
+        StatusCase{"MultiByteEncoding", {"--encoding", "UTF-8", "-o", "@/f.bin"}, 2,
+                   "encoding 'UTF-8' cannot be used: it is not a single-byte character set"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.Name); });
 
 // A capture that fails stops the run before any output is prepared; runs that
@@ -321,6 +330,89 @@ TEST(HelpAndVersion, GoToStandardOutputWithSuccess) {
   EXPECT_EQ(help.Status, 0);
   EXPECT_TRUE(help.Out.starts_with("Usage: tarnby-dump")) << help.Out;
   EXPECT_EQ(help.Err, "");
+}
+
+}  // namespace
+
+namespace {
+
+struct ContainerCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  TFont Font;
+  const char* Encoding;  // iconv name given with --encoding, or null
+  std::string EncodingName;
+  // The core's writer for the same capture.
+  std::function<ContainerOutcome(const FontImage&, const FaceDescription&)> Write;
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os) { *os << c.Name; }
+
+class ContainerFile : public testing::TestWithParam<ContainerCase> {};
+
+TEST_P(ContainerFile, EqualsWhatTheCoreWriterGivesAndInfoTellsWhatItHolds) {
+  const ContainerCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> args = c.Args;
+  args.insert(args.end(), {"-o", dir.File("font")});
+  const ProgramRun run = RunDump(args);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+
+  std::string reason;
+  const std::optional<CodePage> encoding =
+      c.Encoding != nullptr ? CodePage::Named(c.Encoding, reason) : std::optional<CodePage>();
+  const CaptureOutcome outcome = encoding ? CaptureGlyphs(c.Font, *encoding) : CaptureGlyphs(c.Font);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const FontImage image = SnapshotGlyphs();
+  ClearGlyphs();
+  const ContainerOutcome expected =
+      c.Write(image, DescribeFace(outcome.Face, c.Font.Size(), encoding ? *encoding : CodePage(c.Font.Charset),
+                                  c.EncodingName));
+  ASSERT_TRUE(expected.Ok()) << expected.Error;
+  EXPECT_TRUE(SameBytes(Bytes(ReadWholeFile(dir.File("font"))), expected.Bytes));
+
+  args.resize(c.Args.size());
+  args.push_back("--info");
+  const ProgramRun info = RunDump(args);
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  for (const auto& [label, value] : expected.Info)
+    EXPECT_NE(info.Out.find(label + ":"), std::string::npos) << label << "\n" << info.Out;
+  EXPECT_NE(info.Out.find("file size:  " + std::to_string(expected.Bytes.size()) + " bytes\n"), std::string::npos)
+      << info.Out;
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"font"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ContainerFile,
+    testing::Values(
+        ContainerCase{"Bdf", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "bdf"}, Font("DejaVu Sans Mono", 10),
+                      nullptr, "western", [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
+        ContainerCase{"BdfBoldItalicCyrillic",
+                      {"-f", "Liberation Serif", "-s", "12", "--bold", "--italic", "--script", "cyrillic", "--format", "bdf"},
+                      Font("Liberation Serif", 12, {fsBold, fsItalic}, RUSSIAN_CHARSET), nullptr, "cyrillic",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
+        ContainerCase{"Psf2ThroughKoi8r", {"-f", "DejaVu Sans Mono", "-s", "10", "--encoding", "KOI8-R", "--format", "psf"},
+                      Font("DejaVu Sans Mono", 10), "KOI8-R", "KOI8-R",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf2); }},
+        ContainerCase{"Psf1ThroughCp866", {"-f", "Terminus", "-s", "6", "--encoding", "CP866", "--format", "psf1"},
+                      Font("Terminus", 6), "CP866", "CP866",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf1); }},
+        ContainerCase{"GfxOfARange",
+                      {"-f", "Liberation Serif", "-s", "14", "--format", "gfx", "--name", "Serif14", "--codes", "0x20-0x7E"},
+                      Font("Liberation Serif", 14), nullptr, "western",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodeGfx(i, f, "Serif14", {0x20, 0x7E}); }}),
+    [](const testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.Name); });
+
+TEST(Encoding, AScriptsOwnCodePageNamedToIconvDrawsTheSameFile) {
+  TempDir dir;
+  ASSERT_EQ(RunDump({"-f", "DejaVu Sans", "-s", "10", "--script", "cyrillic", "-o", dir.File("a")}).Status, 0);
+  ASSERT_EQ(RunDump({"-f", "DejaVu Sans", "-s", "10", "--encoding", "CP1251", "-o", dir.File("b")}).Status, 0);
+  ASSERT_EQ(RunDump({"-f", "DejaVu Sans", "-s", "10", "--encoding", "KOI8-R", "-o", dir.File("c")}).Status, 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("a")), ReadWholeFile(dir.File("b")));
+  EXPECT_NE(ReadWholeFile(dir.File("a")), ReadWholeFile(dir.File("c")));
+  const ProgramRun shown = RunDump({"-f", "DejaVu Sans", "-s", "10", "--encoding", "KOI8-R", "--show", "--codes", "0xC1"});
+  EXPECT_TRUE(shown.Out.starts_with("0xC1 '\xD0\xB0'\n")) << shown.Out;  // KOI8-R's small a
 }
 
 }  // namespace
