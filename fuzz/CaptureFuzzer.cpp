@@ -5,11 +5,13 @@
 // captured table must encode to 32 x W x C bytes that read back to the same
 // pixels, and its metrics must fit the cell and box the stored ink.
 #include "Capture.h"
+#include "ContainerCheck.h"
 #include "CodePage.h"
 #include "FontFile.h"
 #include "Glyphs.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -69,6 +71,14 @@ void CheckCapturedTable(const CaptureOutcome& outcome) {
     const GlyphMetrics& metrics = GlyphsMetrics.Codes[code];
     Check(metrics.Advance <= w);
     Check(metrics.Ink == InkBoxOf(Glyphs[code].Data, w, c));
+  }
+
+  // The arbitrary face's glyphs and metrics through every container and back.
+  FaceDescription face = DescribeFace(outcome.Face, 8, CodePage(), "fuzz");
+  std::string error;
+  if (!CheckContainersRoundTrip(SnapshotGlyphs(), face, 0x20, 0x7E, error)) {
+    std::fprintf(stderr, "container round trip: %s\n", error.c_str());
+    std::abort();
   }
 }
 

@@ -6,11 +6,13 @@
 #   OUT/readback  files tarnby-dump saved and the layout golden file, behind
 #                 their cell's width and height and a byte naming the layout
 #                 they are read in (low half) and the one compared (high half).
+#   OUT/container the same saved files as pixels behind a table's cell, code
+#                 count, baseline, code page, GFX range and advances.
 # Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
 set -euo pipefail
 dump=$1
 out=$2
-mkdir -p "$out/capture" "$out/readback"
+mkdir -p "$out/capture" "$out/readback" "$out/container"
 # The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -75,6 +77,12 @@ for choice in "DejaVuSans.ttf 8 0 0" "DejaVuSans.ttf 6 3 5 --bold --italic --und
   seed="$out/readback/$(basename "${file%.*}")-$size-$cell-$layout"
   "$dump" --font "$file" -s "$size" "$@" --layout "$layout" -o "$work/saved.bin"
   { cell_header "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "$read" "$compared"; cat "$work/saved.bin"; } > "$seed"
+  # Cell (width - 1, height - 1), 256 codes, baseline, code page, codes 0x20..0x7E,
+  # flags; then an advance of 8 for every code, then the pixels.
+  w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]}
+  { printf "\\$(printf %03o $((w - 1)))\\$(printf %03o $((h - 1)))\\377\\$(printf %03o $((h * 3 / 4)))\\000\\040\\176\\000"
+    head -c 256 /dev/zero | tr '\000' '\010'; cat "$work/saved.bin"; } > "$out/container/$(basename "$seed")"
 done
 { cell_header 16 8 0 1; cat "$(dirname "$0")/../tests/data/layout-16x8.bin"; } > "$out/readback/layout-16x8"
-echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back in $out"
+echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back," \
+  "$(ls "$out/container" | wc -l) container in $out"

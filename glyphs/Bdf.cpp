@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -66,7 +67,7 @@ Naming NameOf(const FontImage& image, const FaceDescription& face, const std::ve
   // Decipoints at 96 dpi, rounded.
   naming.PointTenths = (naming.PixelSize * 720 + Resolution / 2) / Resolution;
   long long total = 0;
-  for (const ContainerGlyph& g : glyphs) total += g.Advance;
+  for (const ContainerGlyph& g : glyphs) total += std::max(g.Advance, 0);  // XLFD's field is unsigned
   naming.AverageWidth = static_cast<int>((total * 10 + static_cast<long long>(glyphs.size()) / 2) /
                                          static_cast<long long>(glyphs.size()));
   return naming;
@@ -162,7 +163,7 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
       Append(text, "STARTCHAR code%02X\nENCODING -1 %d\n", static_cast<unsigned>(code), code);
     }
     // The scalable width in thousandths of the em.
-    Append(text, "SWIDTH %d 0\nDWIDTH %d 0\n", (g.Advance * 1000 + pixelSize / 2) / pixelSize, g.Advance);
+    Append(text, "SWIDTH %d 0\nDWIDTH %d 0\n", static_cast<int>(std::lround(g.Advance * 1000.0 / pixelSize)), g.Advance);
     if (g.Ink.Empty()) {
       text += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
       continue;

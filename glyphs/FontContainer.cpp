@@ -54,7 +54,7 @@ bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs
   glyphs.resize(static_cast<std::size_t>(image.Codes));
   for (int code = 0; code < image.Codes; ++code) {
     const int advance = image.Metrics[static_cast<std::size_t>(code)].Advance;
-    if (advance < 0 || advance > MaxContainerAdvance) {
+    if (advance < -MaxContainerAdvance || advance > MaxContainerAdvance) {
       char text[16];
       std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
       error = std::string("the advance of code ") + text + " is out of range";

@@ -50,7 +50,8 @@ struct ContainerGlyph {
 };
 
 // The image checked for the writers: a cell, a baseline inside it, and an
-// advance from 0 to MaxContainerAdvance for every glyph. False with the reason otherwise.
+// advance of at most MaxContainerAdvance either way for every glyph (a damaged
+// face may draw backwards). False with the reason otherwise.
 inline constexpr int MaxContainerAdvance = 32767;
 [[nodiscard]] bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs, std::string& error);
 

@@ -74,9 +74,9 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
     if (out.Width > 255 || out.Height > 255) {
       outcome.Error = refused + which + " is " + std::to_string(out.Width) + "x" + std::to_string(out.Height) +
                       " pixels, more than the 8-bit width and height hold";
-    } else if (out.Advance > 255) {
+    } else if (out.Advance < 0 || out.Advance > 255) {
       outcome.Error = refused + which + " advances " + std::to_string(out.Advance) +
-                      " pixels, more than the 8-bit xAdvance holds";
+                      " pixels, outside the 0..255 that the 8-bit xAdvance holds";
     } else if (out.XOffset < -128 || out.XOffset > 127 || out.YOffset < -128 || out.YOffset > 127) {
       outcome.Error = refused + which + " lies " + std::to_string(out.XOffset) + "," + std::to_string(out.YOffset) +
                       " from its origin, more than the signed 8-bit offsets hold";

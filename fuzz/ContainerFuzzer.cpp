@@ -1,0 +1,53 @@
+// Arbitrary tables and metrics through every container writer: the cell, the
+// number of codes, the baseline, the code page, the GFX range, each advance
+// and every pixel come from the input. What each writer makes must read back
+// through our strict readers with the same pixels and advances; a writer may
+// refuse only what its format cannot hold.
+#include "CodePage.h"
+#include "ContainerCheck.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 8) return 0;
+  FontImage image;
+  image.CellWidth = 1 + data[0] % 80;
+  image.CellHeight = 1 + data[1] % 80;
+  image.Codes = 1 + data[2];
+  image.Baseline = data[3] % (image.CellHeight + 1);
+  const std::span<const CharsetInfo> charsets = KnownCharsets();
+  FaceDescription face;
+  face.Family = "Fuzz";
+  face.PixelSize = data[4] % 2 == 0 ? 0 : image.CellHeight;
+  face.Encoding = CodePage(charsets[data[4] / 2 % charsets.size()].Charset);
+  face.EncodingName = "fuzz";
+  int first = data[5] % image.Codes, last = data[6] % image.Codes;
+  if (first > last) std::swap(first, last);
+  const bool wide = (data[7] & 1) != 0;       // advances up to 510, past GFX's 8 bits
+  const bool backwards = (data[7] & 2) != 0;  // from -128, as a damaged face may give
+  std::size_t at = 8;
+  auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
+  image.Metrics.resize(static_cast<std::size_t>(image.Codes));
+  for (GlyphMetrics& m : image.Metrics) m.Advance = (next() - (backwards ? 128 : 0)) * (wide ? 2 : 1);
+  // Pixels from the remaining bits, then blank.
+  image.Pixels.assign(static_cast<std::size_t>(image.Codes) * image.GlyphBytes(), 0);
+  std::uint8_t bits = 0;
+  for (std::size_t i = 0; i < image.Pixels.size() && at <= size; ++i) {
+    if (i % 8 == 0) {
+      if (at == size) break;
+      bits = next();
+    }
+    image.Pixels[i] = (bits >> (i % 8)) & 1;
+  }
+  for (int code = 0; code < image.Codes; ++code)
+    image.Metrics[static_cast<std::size_t>(code)].Ink = InkBoxOf(image.Glyph(code), image.CellWidth, image.CellHeight);
+
+  std::string error;
+  if (!CheckContainersRoundTrip(image, face, first, last, error)) {
+    std::fprintf(stderr, "container round trip: %s\n", error.c_str());
+    std::abort();
+  }
+  return 0;
+}
