@@ -153,36 +153,55 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   Append(text, "CHARS %d\n", image.Codes);
 
   static constexpr char Hex[] = "0123456789ABCDEF";
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(image.CellWidth + 7) / 8);
   const int pixelSize = naming.PixelSize;
   for (int code = 0; code < image.Codes; ++code) {
     const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
     const char32_t cp = points[code];
     if (cp != NoCodePoint) {
-      Append(text, "STARTCHAR uni%04X\nENCODING %u\n", static_cast<unsigned>(cp), static_cast<unsigned>(cp));
+      char name[16];
+      std::snprintf(name, sizeof name, "uni%04X", static_cast<unsigned>(cp));
+      text += "STARTCHAR ";
+      text += name;
+      text += "\nENCODING ";
+      AppendNumber(text, cp);
     } else {
-      Append(text, "STARTCHAR code%02X\nENCODING -1 %d\n", static_cast<unsigned>(code), code);
+      char name[16];
+      std::snprintf(name, sizeof name, "code%02X", static_cast<unsigned>(code));
+      text += "STARTCHAR ";
+      text += name;
+      text += "\nENCODING -1 ";
+      AppendNumber(text, code);
     }
     // The scalable width in thousandths of the em.
-    Append(text, "SWIDTH %d 0\nDWIDTH %d 0\n", static_cast<int>(std::lround(g.Advance * 1000.0 / pixelSize)), g.Advance);
+    text += "\nSWIDTH ";
+    AppendNumber(text, std::lround(g.Advance * 1000.0 / pixelSize));
+    text += " 0\nDWIDTH ";
+    AppendNumber(text, g.Advance);
+    text += " 0\n";
     if (g.Ink.Empty()) {
       text += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
       continue;
     }
-    Append(text, "BBX %d %d %d %d\nBITMAP\n", g.Ink.Width, g.Ink.Height, g.Ink.Left,
-           baseline - g.Ink.Top - g.Ink.Height);
-    const int rowBytes = (g.Ink.Width + 7) / 8;
-    for (int y = g.Ink.Top; y < g.Ink.Top + g.Ink.Height; ++y) {
-      const std::uint8_t* row = image.Glyph(code) + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.CellWidth);
-      for (int b = 0; b < rowBytes; ++b) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-          const int x = g.Ink.Left + b * 8 + bit;
-          if (x < g.Ink.Left + g.Ink.Width && row[x] != 0) byte |= 0x80u >> bit;
-        }
-        text += Hex[byte >> 4];
-        text += Hex[byte & 15];
+    text += "BBX ";
+    for (const int value : {g.Ink.Width, g.Ink.Height, g.Ink.Left, baseline - g.Ink.Top - g.Ink.Height}) {
+      AppendNumber(text, value);
+      text += ' ';
+    }
+    text.back() = '\n';
+    text += "BITMAP\n";
+    const std::uint8_t* row = image.Glyph(code) + static_cast<std::size_t>(g.Ink.Top) * static_cast<std::size_t>(image.CellWidth) +
+                              static_cast<std::size_t>(g.Ink.Left);
+    for (int y = 0; y < g.Ink.Height; ++y, row += image.CellWidth) {
+      const std::size_t n = PackPixels(row, g.Ink.Width, packed.data());
+      const std::size_t at = text.size();
+      text.resize(at + 2 * n + 1);
+      char* out = text.data() + at;
+      for (std::size_t b = 0; b < n; ++b) {
+        *out++ = Hex[packed[b] >> 4];
+        *out++ = Hex[packed[b] & 15];
       }
-      text += '\n';
+      *out = '\n';
     }
     text += "ENDCHAR\n";
   }

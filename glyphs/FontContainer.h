@@ -43,17 +43,27 @@ inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
 [[nodiscard]] std::array<char32_t, GlyphCount> ContainerCodePoints(const CodePage& codePage);
 
 // One glyph as the containers store it: its advance and the box its ink fills
-// in the cell (taken from the pixels, so it never cuts ink off).
+// in the cell.
 struct ContainerGlyph {
   int Advance = 0;
   InkBox Ink;
 };
 
-// The image checked for the writers: a cell, a baseline inside it, and an
-// advance of at most MaxContainerAdvance either way for every glyph (a damaged
-// face may draw backwards). False with the reason otherwise.
+// The image checked for the writers: a cell, a baseline inside it, an advance
+// of at most MaxContainerAdvance either way for every glyph (a damaged face may
+// draw backwards) and an ink box inside the cell. The box is the metrics' own,
+// the smallest that holds the glyph's ink as the capture measured it, so the
+// pixels are not scanned again. False with the reason otherwise.
 inline constexpr int MaxContainerAdvance = 32767;
 [[nodiscard]] bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs, std::string& error);
+
+// `count` pixels (1 = ink) packed into bytes, most significant bit first, the
+// last byte padded with zeros; returns the bytes written.
+std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out);
+
+// A decimal number appended to text, right-aligned in `width` characters;
+// cheaper than a formatted print, which the writers would call for every field.
+void AppendNumber(std::string& text, long long value, int width = 0);
 
 // Whether the pixel at (x, y) of a glyph is ink.
 [[nodiscard]] inline bool InkAt(const FontImage& image, int code, int x, int y) {

@@ -2,6 +2,7 @@
 
 #include "Characters.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -123,33 +124,38 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
 
   char item[64];
   text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {\n";
+  static constexpr char Hex[] = "0123456789ABCDEF";
   std::size_t written = 0;
+  std::vector<std::uint8_t> box, packed;
   for (int code = range.First; code <= range.Last; ++code) {
     const GfxGlyph& g = table[static_cast<std::size_t>(code - range.First)];
     if (g.Width == 0) continue;
-    unsigned byte = 0;
-    int bits = 0;
-    std::size_t inLine = 0;
-    auto flush = [&] {
-      std::snprintf(item, sizeof item, inLine == 0 ? "  0x%02X," : " 0x%02X,", byte);
-      text += item;
-      if (++inLine == 12) {
-        text += '\n';
-        inLine = 0;
-      }
-      ++written;
-      byte = 0;
-      bits = 0;
-    };
-    const int left = g.XOffset, top = g.YOffset + image.Baseline;
-    for (int y = top; y < top + g.Height; ++y) {
-      for (int x = left; x < left + g.Width; ++x) {
-        if (InkAt(image, code, x, y)) byte |= 0x80u >> bits;
-        if (++bits == 8) flush();
-      }
+    // The box's rows one after another, then packed as one run of bits.
+    box.resize(static_cast<std::size_t>(g.Width) * static_cast<std::size_t>(g.Height));
+    const std::uint8_t* row = image.Glyph(code) +
+                              static_cast<std::size_t>(g.YOffset + image.Baseline) * static_cast<std::size_t>(image.CellWidth) +
+                              static_cast<std::size_t>(g.XOffset);
+    for (int y = 0; y < g.Height; ++y, row += image.CellWidth)
+      std::copy_n(row, g.Width, box.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.Width));
+    packed.resize(GfxBitmapBytes(g.Width, g.Height));
+    const std::size_t n = PackPixels(box.data(), static_cast<int>(box.size()), packed.data());
+    // "  0xAB, 0xCD,\n": six characters a byte, one more before each line of
+    // twelve and after it, written in place.
+    const std::size_t lines = (n + 11) / 12;
+    std::size_t at = text.size();
+    text.resize(at + n * 6 + lines * 2);
+    char* out = text.data() + at;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i % 12 == 0) *out++ = ' ';
+      *out++ = ' ';
+      *out++ = '0';
+      *out++ = 'x';
+      *out++ = Hex[packed[i] >> 4];
+      *out++ = Hex[packed[i] & 15];
+      *out++ = ',';
+      if (i % 12 == 11 || i + 1 == n) *out++ = '\n';
     }
-    if (bits > 0) flush();
-    if (inLine > 0) text += '\n';
+    written += n;
   }
   // An empty array is not C; a font of blank glyphs gets one unused byte.
   if (written == 0) text += "  0x00\n";
@@ -158,10 +164,17 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {\n";
   for (int code = range.First; code <= range.Last; ++code) {
     const GfxGlyph& g = table[static_cast<std::size_t>(code - range.First)];
-    std::snprintf(item, sizeof item, "  {%5zu, %3d, %3d, %3d, %4d, %4d},", g.Offset, g.Width, g.Height, g.Advance,
-                  g.XOffset, g.YOffset);
-    text += item;
-    text += " /* " + CodeLabel(face.Encoding, code) + " */\n";
+    text += "  {";
+    AppendNumber(text, static_cast<long long>(g.Offset), 5);
+    const int widths[] = {3, 3, 3, 4, 4};
+    const int values[] = {g.Width, g.Height, g.Advance, g.XOffset, g.YOffset};
+    for (int i = 0; i < 5; ++i) {
+      text += ", ";
+      AppendNumber(text, values[i], widths[i]);
+    }
+    text += "}, /* ";
+    text += CodeLabel(face.Encoding, code);
+    text += " */\n";
   }
   text += "};\n\n";
   std::snprintf(item, sizeof item, ", 0x%02X, 0x%02X, %d};\n", static_cast<unsigned>(range.First),

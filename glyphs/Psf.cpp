@@ -9,17 +9,11 @@ void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 }
 
 void PutGlyph(std::vector<std::uint8_t>& bytes, const FontImage& image, int code) {
-  const int rowBytes = (image.CellWidth + 7) / 8;
-  for (int y = 0; y < image.CellHeight; ++y) {
-    for (int b = 0; b < rowBytes; ++b) {
-      unsigned byte = 0;
-      for (int bit = 0; bit < 8; ++bit) {
-        const int x = b * 8 + bit;
-        if (x < image.CellWidth && InkAt(image, code, x, y)) byte |= 0x80u >> bit;
-      }
-      bytes.push_back(static_cast<std::uint8_t>(byte));
-    }
-  }
+  const std::size_t rowBytes = static_cast<std::size_t>(image.CellWidth + 7) / 8;
+  std::size_t at = bytes.size();
+  bytes.resize(at + rowBytes * static_cast<std::size_t>(image.CellHeight));
+  const std::uint8_t* row = image.Glyph(code);
+  for (int y = 0; y < image.CellHeight; ++y, row += image.CellWidth) at += PackPixels(row, image.CellWidth, bytes.data() + at);
 }
 
 }  // namespace

@@ -149,9 +149,18 @@ TEST(ContainerInput, AFileReadBackWithoutMetricsIsRefusedByEveryWriter) {
   EXPECT_FALSE(EncodeGfx(image, {}, "f", {}).Ok());
 }
 
+TEST(ContainerInput, AnInkBoxOutsideTheCellIsRefused) {
+  FontImage image = FullInk(8, 8, 8);
+  image.Metrics[0x41].Ink = {4, 0, 5, 8};
+  const ContainerOutcome bdf = EncodeBdf(image, {});
+  EXPECT_FALSE(bdf.Ok());
+  EXPECT_NE(bdf.Error.find("code 0x41 lies outside the cell"), std::string::npos) << bdf.Error;
+}
+
 TEST(ContainerInput, BlankGlyphsKeepTheirAdvanceWithAnEmptyBox) {
   FontImage image = FullInk(8, 8, 5);
   std::fill(image.Pixels.begin(), image.Pixels.end(), 0);
+  for (GlyphMetrics& m : image.Metrics) m.Ink = {};
   const ContainerOutcome bdf = EncodeBdf(image, {});
   ASSERT_TRUE(bdf.Ok()) << bdf.Error;
   ReadFont read;
