@@ -370,7 +370,7 @@ TEST_P(ContainerFile, EqualsWhatTheCoreWriterGivesAndInfoTellsWhatItHolds) {
       c.Write(image, DescribeFace(outcome.Face, c.Font.Size(), encoding ? *encoding : CodePage(c.Font.Charset),
                                   c.EncodingName));
   ASSERT_TRUE(expected.Ok()) << expected.Error;
-  EXPECT_TRUE(SameBytes(Bytes(ReadWholeFile(dir.File("font"))), expected.Bytes));
+  EXPECT_TRUE(SameBytes(expected.Bytes, BytesOf(ReadWholeFile(dir.File("font")))));
 
   args.resize(c.Args.size());
   args.push_back("--info");
@@ -386,21 +386,21 @@ TEST_P(ContainerFile, EqualsWhatTheCoreWriterGivesAndInfoTellsWhatItHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Program, ContainerFile,
     testing::Values(
-        ContainerCase{"Bdf", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "bdf"}, Font("DejaVu Sans Mono", 10),
+        ContainerCase{"Bdf", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "bdf"}, MakeFontInPoints("DejaVu Sans Mono", 10),
                       nullptr, "western", [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
         ContainerCase{"BdfBoldItalicCyrillic",
                       {"-f", "Liberation Serif", "-s", "12", "--bold", "--italic", "--script", "cyrillic", "--format", "bdf"},
-                      Font("Liberation Serif", 12, {fsBold, fsItalic}, RUSSIAN_CHARSET), nullptr, "cyrillic",
+                      MakeFontInPoints("Liberation Serif", 12, {fsBold, fsItalic}, RUSSIAN_CHARSET), nullptr, "cyrillic",
                       [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
         ContainerCase{"Psf2ThroughKoi8r", {"-f", "DejaVu Sans Mono", "-s", "10", "--encoding", "KOI8-R", "--format", "psf"},
-                      Font("DejaVu Sans Mono", 10), "KOI8-R", "KOI8-R",
+                      MakeFontInPoints("DejaVu Sans Mono", 10), "KOI8-R", "KOI8-R",
                       [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf2); }},
         ContainerCase{"Psf1ThroughCp866", {"-f", "Terminus", "-s", "6", "--encoding", "CP866", "--format", "psf1"},
-                      Font("Terminus", 6), "CP866", "CP866",
+                      MakeFontInPoints("Terminus", 6), "CP866", "CP866",
                       [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf1); }},
         ContainerCase{"GfxOfARange",
                       {"-f", "Liberation Serif", "-s", "14", "--format", "gfx", "--name", "Serif14", "--codes", "0x20-0x7E"},
-                      Font("Liberation Serif", 14), nullptr, "western",
+                      MakeFontInPoints("Liberation Serif", 14), nullptr, "western",
                       [](const FontImage& i, const FaceDescription& f) { return EncodeGfx(i, f, "Serif14", {0x20, 0x7E}); }}),
     [](const testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.Name); });
 

@@ -5,7 +5,9 @@
 #include "ContainerFonts.h"
 #include "Psf.h"
 #include "StrictReaders.h"
+#include "FileBytes.h"
 #include "Subprocess.h"
+#include "TempDir.h"
 #include "Tools.h"
 
 #include <gtest/gtest.h>

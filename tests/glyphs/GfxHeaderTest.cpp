@@ -3,7 +3,9 @@
 // draws the capture's pixels from it.
 #include "ContainerFonts.h"
 #include "GfxFont.h"
+#include "FileBytes.h"
 #include "Subprocess.h"
+#include "TempDir.h"
 #include "Tools.h"
 
 #include <gtest/gtest.h>

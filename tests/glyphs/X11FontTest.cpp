@@ -3,7 +3,9 @@
 // draws every character and reads the pixels back.
 #include "Bdf.h"
 #include "ContainerFonts.h"
+#include "FileBytes.h"
 #include "Subprocess.h"
+#include "TempDir.h"
 #include "Tools.h"
 
 #include <gtest/gtest.h>
