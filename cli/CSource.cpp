@@ -74,8 +74,10 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += " * Bits:   " + BitOrderText(header.Layout) + "; a 1 bit is ink.\n";
   text += " * Offset: the byte for " + OffsetTerms(header.Layout) + " is at\n";
   text += " *         " + OffsetFormula(header.Layout) + ", here " + OffsetFormula(header.Layout, w, c) + ".\n";
+  text += " * On AVR the array stays in program memory: read it with pgm_read_byte.\n";
   text += " */\n";
-  text += "const unsigned char " + arrayName + "[] = {\n";
+  text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n\n";
+  text += "const unsigned char " + arrayName + "[] PROGMEM = {\n";
 
   char byte[8];
   for (int code = 0; code < 256; ++code) {
@@ -92,7 +94,7 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += "};\n";
   if (!widths.empty()) {
     text += "\n/* The advance of each code in pixels: how far the next glyph starts. */\n";
-    text += "const unsigned char " + arrayName + "_widths[256] = {\n";
+    text += "const unsigned char " + arrayName + "_widths[256] PROGMEM = {\n";
     for (int code = 0; code < 256; ++code) {
       const int advance = static_cast<std::size_t>(code) < widths.size() ? widths[static_cast<std::size_t>(code)] : 0;
       text += code % 16 == 0 ? "  " : " ";

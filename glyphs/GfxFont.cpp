@@ -93,7 +93,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
     return outcome;
   }
 
-  const std::string guard = Upper(name) + "_H";
+  const std::string guard = "TARNBY_" + Upper(name) + "_H";
   std::string text;
   text.reserve(offset * 6 + table.size() * 64 + 4096);
   text += "/* An Adafruit-GFX font written by Tarnby.\n";

@@ -162,7 +162,7 @@ TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
   EXPECT_NE(comment.find("4096 bytes in all"), std::string::npos);
   EXPECT_NE(comment.find("c * (W/8) * C + j * C + k"), std::string::npos);
   EXPECT_NE(comment.find("c * 16 + j * 8 + k"), std::string::npos);
-  EXPECT_NE(source.find("const unsigned char font_16x8[] = {\n"), std::string::npos);
+  EXPECT_NE(source.find("const unsigned char font_16x8[] PROGMEM = {\n"), std::string::npos);
   EXPECT_NE(source.find("/* 0x41 'A' */"), std::string::npos);
   EXPECT_NE(source.find("/* 0x00 */"), std::string::npos);
   EXPECT_EQ(ArrayBytes(source), file);

@@ -191,7 +191,7 @@ TEST(CSourceOutput, CompilesWithTheSystemCompilerAndHoldsTheBinaryFile) {
   const std::string declaration = "const unsigned char ";
   const std::size_t start = text.find(declaration);
   ASSERT_NE(start, std::string::npos);
-  const std::size_t end = text.find("[] = {\n", start);
+  const std::size_t end = text.find("[] PROGMEM = {\n", start);
   ASSERT_NE(end, std::string::npos);
   const std::string name = text.substr(start + declaration.size(), end - start - declaration.size());
   EXPECT_EQ(name, "dejavu_sans_mono_8x16");
