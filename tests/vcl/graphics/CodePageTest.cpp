@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -103,6 +104,81 @@ TEST(ByteToUnicode, EveryCodePageConvertsItsLettersAndLeavesAsciiAlone) {
     EXPECT_GT(defined, 90) << info.ScriptName;
     EXPECT_EQ(static_cast<int>(seen.size()), defined) << info.ScriptName << ": two bytes name one character";
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct NamedCase {
+  const char* Name;
+  const char* Iconv;
+  std::uint8_t Byte;
+  char32_t Expected;
+  friend std::ostream& operator<<(std::ostream& out, const NamedCase& c) { return out << c.Name; }
+};
+
+class NamedCodePage : public testing::TestWithParam<NamedCase> {};
+
+TEST_P(NamedCodePage, MapsBytesAsIconvDoes) {
+  std::string reason;
+  const std::optional<CodePage> page = CodePage::Named(GetParam().Iconv, reason);
+  ASSERT_TRUE(page.has_value()) << reason;
+  EXPECT_EQ(static_cast<unsigned>(page->ToUnicode(GetParam().Byte)), static_cast<unsigned>(GetParam().Expected));
+  EXPECT_TRUE(page->Defined(GetParam().Byte));
+  EXPECT_FALSE(page->Symbol());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iconv, NamedCodePage,
+    testing::Values(NamedCase{"Cp866CyrillicA", "CP866", 0x80, U'\u0410'},
+                    NamedCase{"Koi8rSmallA", "KOI8-R", 0xC1, U'\u0430'},
+                    NamedCase{"Cp850Eacute", "CP850", 0x82, U'\u00E9'},
+                    NamedCase{"Latin9Euro", "ISO-8859-15", 0xA4, U'\u20AC'},
+                    NamedCase{"Latin1Control", "ISO-8859-1", 0x85, U'\u0085'},
+                    NamedCase{"MacRomanApple", "MACINTOSH", 0x80, U'\u00C4'},
+                    NamedCase{"LowerCaseName", "koi8-r", 0xE1, U'\u0410'},
+                    NamedCase{"EbcdicDiffersBelow128", "IBM037", 0x40, U' '}),
+    [](const testing::TestParamInfo<NamedCase>& info) { return info.param.Name; });
+
+struct RefusedCase {
+  const char* Name;
+  const char* Iconv;
+  const char* Reason;
+  friend std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.Name; }
+};
+
+class RefusedCodePage : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCodePage, SaysWhy) {
+  std::string reason;
+  EXPECT_FALSE(CodePage::Named(GetParam().Iconv, reason).has_value());
+  EXPECT_NE(reason.find(GetParam().Reason), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iconv, RefusedCodePage,
+    testing::Values(RefusedCase{"Utf8", "UTF-8", "byte 0xC2 begins a character of several bytes"},
+                    RefusedCase{"Gb2312", "EUC-CN", "begins a character of several bytes"},
+                    RefusedCase{"Utf16", "UTF-16LE", "not a single-byte character set"},
+                    RefusedCase{"Unknown", "NO-SUCH-SET", "iconv does not know"},
+                    RefusedCase{"Empty", "", "not a character set name"},
+                    RefusedCase{"Translit", "CP437//TRANSLIT", "not a character set name"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.Name; });
+
+TEST(CodePageValue, ACharsetAndItsPageNamedToIconvMapAlikeAndEqualNamesAreEqual) {
+  std::string reason;
+  const std::optional<CodePage> cp1251 = CodePage::Named("CP1251", reason);
+  ASSERT_TRUE(cp1251.has_value()) << reason;
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    EXPECT_EQ(cp1251->ToUnicode(byte), CodePage(RUSSIAN_CHARSET).ToUnicode(byte)) << b;
+    EXPECT_EQ(cp1251->Defined(byte), CodePage(RUSSIAN_CHARSET).Defined(byte)) << b;
+  }
+  EXPECT_EQ(*cp1251, *CodePage::Named("CP1251", reason));
+  EXPECT_EQ(CodePage(ANSI_CHARSET), CodePage(DEFAULT_CHARSET));
+  EXPECT_FALSE(CodePage(RUSSIAN_CHARSET) == CodePage(GREEK_CHARSET));
+  EXPECT_TRUE(CodePage(SYMBOL_CHARSET).Symbol());
 }
 
 }  // namespace
