@@ -45,6 +45,18 @@ TEST_P(GfxHeader, CompilesAloneAsStrictC99AndCpp17) {
   EXPECT_EQ(cpp.Err, "");
 }
 
+TEST_P(GfxHeader, TwoFontsGoIntoOneProgramTheTypesDeclaredOnce) {
+  const ContainerOutcome other = EncodeGfx(font_.Image, font_.Face, "OtherFont", {0x41, 0x5A});
+  ASSERT_TRUE(other.Ok()) << other.Error;
+  ASSERT_TRUE(WriteWholeFile(dir_.File("OtherFont.h"), {reinterpret_cast<const char*>(other.Bytes.data()), other.Bytes.size()}));
+  ASSERT_TRUE(WriteWholeFile(dir_.File("both.c"), "#include \"TestFont.h\"\n#include \"OtherFont.h\"\n#include \"TestFont.h\"\n"
+                                                  "int main(void) { return TestFont.first == 0 && OtherFont.first == 0x41 ? 0 : 1; }\n"));
+  const ProgramRun built = RunProgram(FindProgram("cc"), {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                                                          dir_.File("both.c"), "-o", dir_.File("both")});
+  ASSERT_EQ(built.Status, 0) << built.Err;
+  EXPECT_EQ(RunProgram(dir_.File("both"), {}).Status, 0);
+}
+
 TEST_P(GfxHeader, ARendererFollowingTheFieldsDrawsTheCapturedPixels) {
   const FontImage& image = font_.Image;
   const ProgramRun built = RunProgram(
