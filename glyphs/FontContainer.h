@@ -65,12 +65,6 @@ std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out)
 // cheaper than a formatted print, which the writers would call for every field.
 void AppendNumber(std::string& text, long long value, int width = 0);
 
-// Whether the pixel at (x, y) of a glyph is ink.
-[[nodiscard]] inline bool InkAt(const FontImage& image, int code, int x, int y) {
-  return image.Glyph(code)[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.CellWidth) +
-                           static_cast<std::size_t>(x)] != 0;
-}
-
 // What a writer made: the file's bytes, or the reason it could not, and what
 // --info tells about the file, as (label, value) lines.
 struct ContainerOutcome {

@@ -176,6 +176,17 @@ TEST(ContainerInput, BlankGlyphsKeepTheirAdvanceWithAnEmptyBox) {
   ASSERT_TRUE(ReadGfxStrictly(Text(gfx.Bytes), read, error)) << error;
 }
 
+TEST(PackPixels, TakesAnyNonZeroPixelAsInkFirstPixelInTheTopBitAndPadsTheLastByte) {
+  const std::vector<std::uint8_t> pixels{1, 0, 0, 0, 0, 0, 0, 7, 0, 255, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  for (const auto& [count, expected] : std::vector<std::pair<int, std::vector<std::uint8_t>>>{
+           {19, {0x81, 0x40, 0xC0}}, {16, {0x81, 0x40}}, {9, {0x81, 0x00}}, {3, {0x80}}, {0, {}}}) {
+    std::vector<std::uint8_t> out(4, 0xEE);
+    const std::size_t n = PackPixels(pixels.data(), count, out.data());
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n)), expected) << count;
+    EXPECT_EQ(out[n], 0xEE) << "wrote past its bytes, count " << count;
+  }
+}
+
 TEST(ContainerCodePoints, ControlsAndUndefinedCodesTakeThePrivateUseAreaAndNothingCollides) {
   for (const CharsetInfo& info : KnownCharsets()) {
     const CodePage page(info.Charset);
