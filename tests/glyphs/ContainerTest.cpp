@@ -1,4 +1,5 @@
 #include "Bdf.h"
+#include "ContainerCheck.h"
 #include "ContainerFonts.h"
 #include "GfxFont.h"
 #include "Psf.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -105,6 +107,38 @@ TEST_P(ContainerRoundTrip, GfxHoldsTheRangeCroppedToInkFromTheBaseline) {
       EXPECT_EQ(glyph.Width, font_.Image.Metrics[static_cast<std::size_t>(code)].Ink.Width) << code;
     }
     ExpectCapturedPixels(read, font_.Image, font_.Image.Baseline, range.First);
+  }
+}
+
+// A cell cut down to the ink, as narrow as any width, as a tight cell gives:
+// the writers crop to ink or pad rows, so the files hold the same glyphs.
+TEST_P(ContainerRoundTrip, ACellOfAnyWidthGivesTheSameGlyphs) {
+  const FontImage& full = font_.Image;
+  int right = 1, bottom = 1;
+  for (const GlyphMetrics& m : full.Metrics) {
+    if (m.Ink.Empty()) continue;
+    right = std::max(right, m.Ink.Left + m.Ink.Width);
+    bottom = std::max(bottom, m.Ink.Top + m.Ink.Height);
+  }
+  FontImage cut = full;
+  cut.CellWidth = right;
+  cut.CellHeight = std::max(bottom, full.Baseline);
+  cut.Pixels.assign(static_cast<std::size_t>(cut.Codes) * cut.GlyphBytes(), 0);
+  for (int code = 0; code < cut.Codes; ++code)
+    for (int y = 0; y < cut.CellHeight; ++y)
+      std::copy_n(full.Glyph(code) + y * full.CellWidth, cut.CellWidth, cut.Glyph(code) + y * cut.CellWidth);
+  std::string error;
+  EXPECT_TRUE(CheckContainersRoundTrip(cut, font_.Face, 0x20, 0xFF, error)) << error << " in a cell of " << cut.CellWidth
+                                                                            << "x" << cut.CellHeight;
+  const ContainerOutcome bdf = EncodeBdf(cut, font_.Face), fullBdf = EncodeBdf(full, font_.Face);
+  ASSERT_TRUE(bdf.Ok() && fullBdf.Ok());
+  // Only the descent, which the cell's height gives, may differ.
+  ReadFont a, b;
+  ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), a, error) && ReadBdfStrictly(Text(fullBdf.Bytes), b, error)) << error;
+  for (std::size_t g = 0; g < a.Glyphs.size(); ++g) {
+    EXPECT_EQ(a.Glyphs[g].Pixels, b.Glyphs[g].Pixels) << g;
+    EXPECT_EQ(a.Glyphs[g].Left, b.Glyphs[g].Left) << g;
+    EXPECT_EQ(a.Glyphs[g].Top, b.Glyphs[g].Top) << g;
   }
 }
 
