@@ -302,7 +302,12 @@ int Run(const DumpOptions& options, Console& console) {
       case OutputFormat::Binary:
       case OutputFormat::CSource: break;
     }
-    if (!made.Ok()) Failure("cannot write the " + std::string(FormatName(options.Format)) + " font: " + made.Error);
+    if (!made.Ok()) {
+      const char* hint = options.Format == OutputFormat::Psf1 ? "; use --format psf, or --cell tight for glyphs 8 pixels wide"
+                         : options.Format == OutputFormat::Gfx ? "; choose fewer codes with --codes, or a smaller size"
+                                                               : "";
+      Failure("cannot write the " + std::string(FormatName(options.Format)) + " font: " + made.Error + hint);
+    }
     rendering.FontFile = std::move(made.Bytes);
     rendering.Info = std::move(made.Info);
     rendering.Info.insert(rendering.Info.begin(), {"format", FormatName(options.Format)});

@@ -88,8 +88,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   }
   if (offset > MaxBitmapBytes) {
     outcome.Error = refused + "its bitmap takes " + std::to_string(offset) +
-                    " bytes, more than the 65536 that 16-bit offsets reach; choose fewer codes with --codes "
-                    "or a smaller size";
+                    " bytes, more than the 65536 that 16-bit offsets reach";
     return outcome;
   }
 

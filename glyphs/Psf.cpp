@@ -25,11 +25,11 @@ ContainerOutcome EncodePsf(const FontImage& image, const FaceDescription& face, 
   const std::string cell = std::to_string(image.CellWidth) + "x" + std::to_string(image.CellHeight);
   const bool psf1 = version == PsfVersion::Psf1;
   if (psf1 && image.CellWidth != 8) {
-    outcome.Error = "PSF1 holds glyphs 8 pixels wide only, and the cell is " + cell + "; use --format psf";
+    outcome.Error = "PSF1 holds glyphs 8 pixels wide only, and the cell is " + cell;
     return outcome;
   }
   if (psf1 && image.CellHeight > 255) {
-    outcome.Error = "PSF1 holds glyphs of at most 255 rows, and the cell is " + cell + "; use --format psf";
+    outcome.Error = "PSF1 holds glyphs of at most 255 rows, and the cell is " + cell;
     return outcome;
   }
   const std::array<char32_t, GlyphCount> points = ContainerCodePoints(face.Encoding);

@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"FontFileNotAFont", {"-f", "%program", "-o", "@/f.bin"}, 1, "cannot use font file"},
         StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"},
         StatusCase{"Psf1OfAWideCell", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "psf1", "-o", "@/f.psf"}, 1,
-                   "cannot write the psf1 font: PSF1 holds glyphs 8 pixels wide only, and the cell is 16x16"},
+                   "cannot write the psf1 font: PSF1 holds glyphs 8 pixels wide only, and the cell is 16x16; use "
+                   "--format psf, or --cell tight for glyphs 8 pixels wide"},
         StatusCase{"MultiByteEncoding", {"--encoding", "UTF-8", "-o", "@/f.bin"}, 2,
                    "encoding 'UTF-8' cannot be used: it is not a single-byte character set"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.Name); });
@@ -340,6 +341,7 @@ struct ContainerCase {
   const char* Name;
   std::vector<std::string> Args;
   TFont Font;
+  CellRule Rule;
   const char* Encoding;  // iconv name given with --encoding, or null
   std::string EncodingName;
   // The core's writer for the same capture.
@@ -362,7 +364,7 @@ TEST_P(ContainerFile, EqualsWhatTheCoreWriterGivesAndInfoTellsWhatItHolds) {
   std::string reason;
   const std::optional<CodePage> encoding =
       c.Encoding != nullptr ? CodePage::Named(c.Encoding, reason) : std::optional<CodePage>();
-  const CaptureOutcome outcome = encoding ? CaptureGlyphs(c.Font, *encoding) : CaptureGlyphs(c.Font);
+  const CaptureOutcome outcome = encoding ? CaptureGlyphs(c.Font, *encoding, c.Rule) : CaptureGlyphs(c.Font, c.Rule);
   ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
   const FontImage image = SnapshotGlyphs();
   ClearGlyphs();
@@ -386,21 +388,34 @@ TEST_P(ContainerFile, EqualsWhatTheCoreWriterGivesAndInfoTellsWhatItHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Program, ContainerFile,
     testing::Values(
-        ContainerCase{"Bdf", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "bdf"}, MakeFontInPoints("DejaVu Sans Mono", 10),
-                      nullptr, "western", [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
+        ContainerCase{"Bdf", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "bdf"},
+                      MakeFontInPoints("DejaVu Sans Mono", 10), CellRule::AtLeastEm, nullptr, "western",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
         ContainerCase{"BdfBoldItalicCyrillic",
                       {"-f", "Liberation Serif", "-s", "12", "--bold", "--italic", "--script", "cyrillic", "--format", "bdf"},
-                      MakeFontInPoints("Liberation Serif", 12, {fsBold, fsItalic}, RUSSIAN_CHARSET), nullptr, "cyrillic",
+                      MakeFontInPoints("Liberation Serif", 12, {fsBold, fsItalic}, RUSSIAN_CHARSET), CellRule::AtLeastEm,
+                      nullptr, "cyrillic",
                       [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
         ContainerCase{"Psf2ThroughKoi8r", {"-f", "DejaVu Sans Mono", "-s", "10", "--encoding", "KOI8-R", "--format", "psf"},
-                      MakeFontInPoints("DejaVu Sans Mono", 10), "KOI8-R", "KOI8-R",
+                      MakeFontInPoints("DejaVu Sans Mono", 10), CellRule::AtLeastEm, "KOI8-R", "KOI8-R",
                       [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf2); }},
         ContainerCase{"Psf1ThroughCp866", {"-f", "Terminus", "-s", "6", "--encoding", "CP866", "--format", "psf1"},
-                      MakeFontInPoints("Terminus", 6), "CP866", "CP866",
+                      MakeFontInPoints("Terminus", 6), CellRule::AtLeastEm, "CP866", "CP866",
                       [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf1); }},
+        ContainerCase{"Psf1OfATightCell", {"-f", "Terminus", "-s", "12", "--cell", "tight", "--format", "psf1"},
+                      MakeFontInPoints("Terminus", 12), CellRule::Tight, nullptr, "western",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodePsf(i, f, PsfVersion::Psf1); }},
+        ContainerCase{"BdfOfATightCell", {"-f", "DejaVu Sans", "-s", "10", "--cell", "tight", "--format", "bdf"},
+                      MakeFontInPoints("DejaVu Sans", 10), CellRule::Tight, nullptr, "western",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodeBdf(i, f); }},
+        ContainerCase{"GfxOfATightCell",
+                      {"-f", "Liberation Serif", "-s", "12", "--italic", "--cell", "tight", "--format", "gfx", "--name",
+                       "Tight"},
+                      MakeFontInPoints("Liberation Serif", 12, {fsItalic}), CellRule::Tight, nullptr, "western",
+                      [](const FontImage& i, const FaceDescription& f) { return EncodeGfx(i, f, "Tight", {0, 255}); }},
         ContainerCase{"GfxOfARange",
                       {"-f", "Liberation Serif", "-s", "14", "--format", "gfx", "--name", "Serif14", "--codes", "0x20-0x7E"},
-                      MakeFontInPoints("Liberation Serif", 14), nullptr, "western",
+                      MakeFontInPoints("Liberation Serif", 14), CellRule::AtLeastEm, nullptr, "western",
                       [](const FontImage& i, const FaceDescription& f) { return EncodeGfx(i, f, "Serif14", {0x20, 0x7E}); }}),
     [](const testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.Name); });
 
