@@ -337,6 +337,9 @@ private:
     if (codesGiven_ && !o.Show && o.Preview.empty() && o.Format != OutputFormat::Gfx)
       return Fail("--codes needs --show, --preview or --format gfx");
     if (Seen(OptionId::Script) && Seen(OptionId::Encoding)) return Fail("--script and --encoding exclude each other");
+    const bool container = o.Format != OutputFormat::Binary && o.Format != OutputFormat::CSource;
+    if (Seen(OptionId::Layout) && container)
+      return Fail("--layout orders the bytes of --format bin and c; a BDF, PSF or GFX font has its own order");
 
     if (o.TightCell && Seen(OptionId::View))
       return Fail("--cell tight chooses the capture's cell and cannot be used with --view; give the file's cell as WxH");

@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
                      "array name '8x16' is not a C identifier"},
         RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c or gfx"},
+        RejectedCase{"LayoutWithAContainer", {"--format", "psf", "--layout", "pages"},
+                     "--layout orders the bytes of --format bin and c; a BDF, PSF or GFX font has its own order"},
         RejectedCase{"NameWithBdf", {"--format", "bdf", "--name", "font"}, "--name needs --format c or gfx"},
         RejectedCase{"ScriptAndEncoding", {"--script", "oem", "--encoding", "CP866"},
                      "--script and --encoding exclude each other"},
