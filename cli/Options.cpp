@@ -363,8 +363,9 @@ private:
     if (o.Output == "-" && o.Show) return Fail("--show and the font file cannot both go to standard output");
     if (o.Output == "-" && o.Info) return Fail("--info and the font file cannot both go to standard output");
     // The format, the array's name, the widths and the layout shape the font file
-    // alone (--info states the layout too).
-    if (Seen(OptionId::Format) && o.Output.empty()) return Fail("--format needs --output");
+    // alone (--info states the layout too, and what a container holds).
+    if (Seen(OptionId::Format) && o.Output.empty() && !(container && o.Info))
+      return Fail(container ? "--format needs --output or --info" : "--format needs --output");
     if (Seen(OptionId::Layout) && o.Output.empty() && !o.Info) return Fail("--layout needs --output or --info");
   }
 

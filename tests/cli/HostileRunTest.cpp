@@ -169,7 +169,7 @@ TEST(OutputClash, CharacterDevicesMayTakeSeveralOutputs) {
 std::string ArrayName(const std::string& source) {
   const std::string declaration = "const unsigned char ";
   const std::size_t start = source.find(declaration);
-  const std::size_t end = source.find("[] = {", start);
+  const std::size_t end = source.find("[] PROGMEM = {", start);
   if (start == std::string::npos || end == std::string::npos) return {};
   return source.substr(start + declaration.size(), end - start - declaration.size());
 }

@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
                      "array name '8x16' is not a C identifier"},
         RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c or gfx"},
+        RejectedCase{"ContainerWithNeitherOutputNorInfo", {"--format", "bdf", "--show"},
+                     "--format needs --output or --info"},
         RejectedCase{"LayoutWithAContainer", {"--format", "psf", "--layout", "pages"},
                      "--layout orders the bytes of --format bin and c; a BDF, PSF or GFX font has its own order"},
         RejectedCase{"NameWithBdf", {"--format", "bdf", "--name", "font"}, "--name needs --format c or gfx"},
