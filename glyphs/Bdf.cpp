@@ -159,17 +159,13 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
     const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
     const char32_t cp = points[code];
     if (cp != NoCodePoint) {
-      char name[16];
-      std::snprintf(name, sizeof name, "uni%04X", static_cast<unsigned>(cp));
-      text += "STARTCHAR ";
-      text += name;
+      text += "STARTCHAR uni";
+      AppendHex(text, static_cast<unsigned>(cp), cp > 0xFFFF ? 6 : 4);
       text += "\nENCODING ";
       AppendNumber(text, cp);
     } else {
-      char name[16];
-      std::snprintf(name, sizeof name, "code%02X", static_cast<unsigned>(code));
-      text += "STARTCHAR ";
-      text += name;
+      text += "STARTCHAR code";
+      AppendHex(text, static_cast<unsigned>(code), 2);
       text += "\nENCODING -1 ";
       AppendNumber(text, code);
     }

@@ -1,6 +1,11 @@
 #include "FontContainer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -76,6 +81,11 @@ bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs
   return true;
 }
 
+void AppendHex(std::string& text, unsigned value, int digits) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += Hex[(value >> shift) & 15u];
+}
+
 void AppendNumber(std::string& text, long long value, int width) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -84,23 +94,49 @@ void AppendNumber(std::string& text, long long value, int width) {
   text.append(digits, end);
 }
 
+namespace {
+
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> Reversed = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+    table[b] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
+
+}  // namespace
+
 std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out) {
+  const std::size_t total = static_cast<std::size_t>(count);
+  std::size_t done = 0, written = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: one compare and one mask give a bit per pixel,
+  // the first pixel in bit 0, which the table turns into bit 7.
+  const __m128i zero = _mm_setzero_si128();
+  for (; done + 16 <= total; done += 16, written += 2) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + done));
+    const auto ink = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+    out[written] = Reversed[ink & 0xFF];
+    out[written + 1] = Reversed[ink >> 8];
+  }
+#endif
   // Eight pixels at a time: each byte's top bit set where the byte is not
   // zero, then one multiplication gathers the eight bits, the first pixel
   // (the lowest byte in memory order) into the top bit.
-  const std::size_t whole = static_cast<std::size_t>(count) / 8;
-  for (std::size_t b = 0; b < whole; ++b, pixels += 8) {
+  for (; done + 8 <= total; done += 8, ++written) {
     std::uint64_t v = 0;  // composed byte by byte, which compilers make one load on little-endian machines
-    for (int i = 7; i >= 0; --i) v = v << 8 | pixels[i];
+    for (int i = 7; i >= 0; --i) v = v << 8 | pixels[done + static_cast<std::size_t>(i)];
     const std::uint64_t nonzero = (((v & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | v) & 0x8080808080808080ull;
-    out[b] = static_cast<std::uint8_t>(((nonzero >> 7) * 0x8040201008040201ull) >> 56);
+    out[written] = static_cast<std::uint8_t>(((nonzero >> 7) * 0x8040201008040201ull) >> 56);
   }
-  const int rest = count % 8;
-  if (rest == 0) return whole;
+  if (done == total) return written;
   unsigned last = 0;
-  for (int i = 0; i < rest; ++i) last |= static_cast<unsigned>(pixels[i] != 0) << (7 - i);
-  out[whole] = static_cast<std::uint8_t>(last);
-  return whole + 1;
+  for (int i = 0; done < total; ++done, ++i) last |= static_cast<unsigned>(pixels[done] != 0) << (7 - i);
+  out[written] = static_cast<std::uint8_t>(last);
+  return written + 1;
 }
 
 std::string CodePointText(char32_t codePoint) {

@@ -171,8 +171,15 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
       text += ", ";
       AppendNumber(text, values[i], widths[i]);
     }
-    text += "}, /* ";
-    text += CodeLabel(face.Encoding, code);
+    // The code and its character, as CodeLabel gives them, without a formatted print.
+    text += "}, /* 0x";
+    AppendHex(text, static_cast<unsigned>(code), 2);
+    const std::string character = PrintableCharacter(face.Encoding, code);
+    if (!character.empty()) {
+      text += " '";
+      text += character;
+      text += '\'';
+    }
     text += " */\n";
   }
   text += "};\n\n";
