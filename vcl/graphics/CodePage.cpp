@@ -17,7 +17,7 @@ struct CodePage::Table {
 
 namespace {
 
-constexpr std::array<CharsetInfo, 12> kCharsets{{
+constexpr std::array<CharsetInfo, 12> KnownCharsetList{{
     {DEFAULT_CHARSET, "Western", "western", "CP1252"},
     {EASTEUROPE_CHARSET, "Central European", "central-european", "CP1250"},
     {RUSSIAN_CHARSET, "Cyrillic", "cyrillic", "CP1251"},
@@ -93,11 +93,11 @@ bool Build(const char* name, CodePage::Table& table, std::string& error) {
 // without gconv modules) every byte stays undefined and so names its own code
 // point, as the rules for gaps say.
 const std::shared_ptr<const CodePage::Table>& CharsetTable(TFontCharset charset) {
-  static std::array<std::once_flag, kCharsets.size()> built;
-  static std::array<std::shared_ptr<const CodePage::Table>, kCharsets.size()> tables;
+  static std::array<std::once_flag, KnownCharsetList.size()> built;
+  static std::array<std::shared_ptr<const CodePage::Table>, KnownCharsetList.size()> tables;
   const CharsetInfo* info = FindCharset(charset);
-  if (info == nullptr) info = &kCharsets[0];
-  const auto index = static_cast<std::size_t>(info - kCharsets.data());
+  if (info == nullptr) info = &KnownCharsetList[0];
+  const auto index = static_cast<std::size_t>(info - KnownCharsetList.data());
   std::call_once(built[index], [&] {
     auto table = std::make_shared<CodePage::Table>();
     if (info->CodePage == nullptr) {
@@ -114,11 +114,11 @@ const std::shared_ptr<const CodePage::Table>& CharsetTable(TFontCharset charset)
 
 }  // namespace
 
-std::span<const CharsetInfo> KnownCharsets() { return kCharsets; }
+std::span<const CharsetInfo> KnownCharsets() { return KnownCharsetList; }
 
 const CharsetInfo* FindCharset(TFontCharset charset) {
   if (charset == ANSI_CHARSET) charset = DEFAULT_CHARSET;
-  for (const CharsetInfo& info : kCharsets)
+  for (const CharsetInfo& info : KnownCharsetList)
     if (info.Charset == charset) return &info;
   return nullptr;
 }
