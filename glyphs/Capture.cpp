@@ -102,7 +102,10 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const 
 
   ClearGlyphs();
   GlyphsMetrics.Known = true;
-  GlyphsMetrics.Baseline = baseline;
+  // A damaged face's line metrics can put its baseline above the cell or
+  // below it; the glyphs are drawn where they fall, and the baseline is kept
+  // inside the cell, so every container can say where the captured ink sits.
+  GlyphsMetrics.Baseline = std::clamp(baseline, 0, cellHeight);
 
   // White once; after each glyph the cell is read and set back to white, and
   // what a glyph drew beyond the cell is never read.

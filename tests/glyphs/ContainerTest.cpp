@@ -1,13 +1,19 @@
 #include "Bdf.h"
+#include "Capture.h"
 #include "ContainerCheck.h"
 #include "ContainerFonts.h"
 #include "GfxFont.h"
 #include "Psf.h"
 #include "StrictReaders.h"
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
 #include <set>
 #include <string>
 #include <string_view>
@@ -236,6 +242,34 @@ TEST(ContainerCodePoints, ControlsAndUndefinedCodesTakeThePrivateUseAreaAndNothi
         EXPECT_EQ(points[code], page.ToUnicode(byte)) << info.Key << " " << code;
     }
   }
+}
+
+// Found by the capture fuzzer: a damaged face whose line metrics put the
+// baseline outside the cell it is captured in. Every container refused the
+// capture. The file is the fuzzer's input: three bytes that chose the font
+// (16 pt as a cell height, underlined and struck out, the symbol charset),
+// then the face.
+TEST(DamagedLineMetrics, BaselineStaysInsideTheCellSoEveryContainerTakesTheCapture) {
+  const char* data = std::getenv("TARNBY_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
+  const std::vector<std::uint8_t> input =
+      BytesOf(ReadWholeFile(std::filesystem::path(data) / "fuzz" / "capture-baseline-outside-cell.bin"));
+  ASSERT_GT(input.size(), 3u);
+  TFont font;
+  font.SetSize(16);
+  font.Height = -font.Height;
+  font.Style = {fsUnderline, fsStrikeOut};
+  font.Charset = SYMBOL_CHARSET;
+  const CaptureOutcome outcome = CaptureGlyphs(font, std::span(input.data() + 3, input.size() - 3));
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const FontImage image = SnapshotGlyphs();
+  ClearGlyphs();
+  EXPECT_GE(image.Baseline, 0);
+  EXPECT_LE(image.Baseline, image.CellHeight);
+  std::string error;
+  EXPECT_TRUE(CheckContainersRoundTrip(image, DescribeFace(outcome.Face, 16, CodePage(font.Charset), "damaged"),
+                                       0x20, 0x7E, error))
+      << error;
 }
 
 }  // namespace
