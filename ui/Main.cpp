@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Font1(this), ui_(std::mak
   ConnectCommand(ui_->Savecurrentfonttoafile1, this, &TForm1::Savecurrentfonttoafile1Click);
   ConnectCommand(ui_->Exit1, this, &TForm1::Exit1Click);
   ConnectCommand(ui_->About1, this, &TForm1::About1Click);
+  ConnectCommand(ui_->Glyphtable1, this, &TForm1::Glyphtable1Click);
 
   RunGuarded([this] { FormCreate(); });
 }
@@ -73,6 +74,7 @@ void TForm1::LoadFontData() {
   ApplyFontDialogLimits();
 
   const CaptureOutcome outcome = CaptureGlyphs(Font1.Font);
+  ShowCapture(outcome);
   switch (outcome.Status) {
     case CaptureStatus::Captured:
       Log(QStringLiteral("//----------------------------"));
@@ -132,4 +134,23 @@ void TForm1::Exit1Click() {
 
 void TForm1::About1Click() {
   if (aboutBox_ != nullptr) aboutBox_->ShowModal();
+}
+
+void TForm1::ShowCapture(const CaptureOutcome& outcome) {
+  // A refused capture leaves the table, and so its description, as it was; one
+  // that stopped part-way has replaced it.
+  if (outcome.Status == CaptureStatus::Captured || outcome.FailedCode >= 0)
+    captured_ = DescribeCapture(Font1.Font, outcome);
+  if (glyphView_ != nullptr) glyphView_->ShowTable(SnapshotGlyphs(), captured_);
+}
+
+void TForm1::Glyphtable1Click() {
+  if (glyphView_ == nullptr) {
+    glyphView_ = new TGlyphView(this);
+    glyphView_->ShowTable(SnapshotGlyphs(), captured_);
+    glyphView_->PlaceBeside(*this);
+  }
+  glyphView_->show();
+  glyphView_->raise();
+  glyphView_->activateWindow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FontDialog.h"
+#include "GlyphView.h"
 #include "SaveDialog.h"
 
 #include <QMainWindow>
@@ -42,6 +43,7 @@ public:
   void Savecurrentfonttoafile1Click();
   void Exit1Click();
   void About1Click();
+  void Glyphtable1Click();
 
 protected:
   // Closing the main window, by any means, ends the program.
@@ -50,7 +52,11 @@ protected:
 private:
   void ApplyFontDialogLimits();
   void Log(const QString& line);
+  // Keeps the glyph table window on the table the capture left.
+  void ShowCapture(const CaptureOutcome& outcome);
 
   std::unique_ptr<Ui::TForm1> ui_;
   TAboutBox* aboutBox_ = nullptr;
+  TGlyphView* glyphView_ = nullptr;  // made on first use; a child of this window
+  CapturedFont captured_;
 };
