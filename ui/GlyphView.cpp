@@ -19,6 +19,9 @@ namespace {
 
 // Room left between the main window's frame and this one's.
 constexpr int WindowGap = 8;
+// The least room beside the main window the view takes before it overlaps it.
+constexpr int MinimumWidth = 240;
+constexpr int MinimumHeight = 200;
 
 // "0x41": two upper-case hex digits, as the command line prints codes.
 QString Hex(int code) { return QStringLiteral("0x") + QString::number(code, 16).toUpper().rightJustified(2, u'0'); }
@@ -129,17 +132,20 @@ void TGlyphView::PlaceBeside(const QWidget& window) {
   const int spacing = layout()->spacing();
   const int areaFrame = 2 * ui_->GridArea->frameWidth();
   const QSize sheet = grid_->sizeHint() + QSize(areaFrame, areaFrame);
-  QSize wanted(std::max({sheet.width(), ui_->HeaderLabel->sizeHint().width(),
-                         ui_->CodeLabel->sizeHint().width() + spacing + ui_->ZoomLabel->sizeHint().width()}) +
-                   margins.left() + margins.right(),
-               sheet.height() + ui_->HeaderLabel->sizeHint().height() + ui_->CodeLabel->sizeHint().height() +
-                   2 * spacing + margins.top() + margins.bottom());
+  const int width = sheet.width() + margins.left() + margins.right();
+  QSize wanted(width, margins.top() + ui_->HeaderLabel->heightForWidth(sheet.width()) + spacing + sheet.height() +
+                          spacing + ui_->CodeLabel->sizeHint().height() + margins.bottom());
+
+  QPoint at(beside.right() + 1 + WindowGap, beside.top());
+  const QSize room = QSize(area.right() + 1 - at.x(), area.bottom() + 1 - at.y()) - frame;
+  // Narrower beside the main window with scroll bars, rather than over it;
+  // only when too little is left does it slide left.
   wanted = wanted.boundedTo(area.size() - frame).expandedTo(minimumSizeHint());
+  if (room.width() >= MinimumWidth) wanted.setWidth(std::min(wanted.width(), room.width()));
+  if (room.height() >= MinimumHeight) wanted.setHeight(std::min(wanted.height(), room.height()));
   resize(wanted);
 
   const QSize outer = wanted + frame;
-  QPoint at(beside.right() + 1 + WindowGap, beside.top());
-  // Off the right edge it slides left, over the main window if it must.
   at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
   at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
   move(at);

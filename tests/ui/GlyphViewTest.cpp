@@ -1,0 +1,278 @@
+#include "UiTestSupport.h"
+
+#include "Capture.h"
+#include "FontFile.h"
+#include "FontImage.h"
+#include "GlyphGrid.h"
+#include "GlyphView.h"
+#include "Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <string>
+
+namespace {
+
+// Every pixel of a grab of the grid against the table: each glyph pixel a
+// Zoom x Zoom square of ink or background, and the one-pixel grid between.
+testing::AssertionResult ShowsTable(TGlyphGrid& grid, const FontImage& table) {
+  const QImage shot = grid.grab().toImage();
+  const int zoom = grid.Zoom();
+  const int w = table.CellWidth, c = table.CellHeight;
+  const QSize expectedSize(16 * w * zoom + 17, 16 * c * zoom + 17);
+  if (shot.size() != expectedSize)
+    return testing::AssertionFailure() << "grab is " << shot.width() << "x" << shot.height() << ", not "
+                                       << expectedSize.width() << "x" << expectedSize.height();
+  int ink = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const int inX = x % (w * zoom + 1), inY = y % (c * zoom + 1);
+      QColor expected = TGlyphGrid::GridColour;
+      if (inX != 0 && inY != 0) {
+        const int code = (y / (c * zoom + 1)) * 16 + x / (w * zoom + 1);
+        const bool isInk = table.Glyph(code)[((inY - 1) / zoom) * w + (inX - 1) / zoom] != 0;
+        ink += isInk ? 1 : 0;
+        expected = isInk ? TGlyphGrid::InkColour : TGlyphGrid::BackgroundColour;
+      }
+      if (shot.pixelColor(x, y) != expected)
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << shot.pixelColor(x, y).name().toStdString()
+                                           << ", not " << expected.name().toStdString();
+    }
+  if (ink == 0) return testing::AssertionFailure() << "the table has no ink to compare";
+  return testing::AssertionSuccess();
+}
+
+class GlyphViewTest : public FormTest {
+protected:
+  TGlyphView& View() {
+    Action("Glyphtable1")->trigger();
+    auto* view = Form().findChild<TGlyphView*>();
+    EXPECT_NE(view, nullptr);
+    return *view;
+  }
+  [[nodiscard]] static QString Text(const QWidget& view, const char* label) {
+    return view.findChild<QLabel*>(QString::fromLatin1(label))->text();
+  }
+  void Capture(const char* face, int points, TFontCharset charset = DEFAULT_CHARSET, TFontStyles style = {}) {
+    Form().Font1.Font.Name = face;
+    Form().Font1.Font.SetSize(points);
+    Form().Font1.Font.Charset = charset;
+    Form().Font1.Font.Style = style;
+    Form().LoadFontData();
+  }
+  static void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    // Activation arrives later than qWaitForWindowActive says on the offscreen
+    // platform, and shortcuts need it.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isActiveWindow(); }));
+    QTest::keyClick(&window, key, modifiers);
+  }
+  // Whether the widget took the wheel event for itself.
+  static bool Wheel(QWidget& widget, int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, widget.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&widget, &event);
+    return event.isAccepted();
+  }
+};
+
+TEST_F(GlyphViewTest, ViewMenuSitsBetweenFileAndHelpWithGlyphTableOnCtrlG) {
+  const QList<QAction*> menus = Form().menuBar()->actions();
+  ASSERT_EQ(menus.size(), 3);
+  EXPECT_EQ(menus[1]->menu()->objectName(), "View1");
+  EXPECT_EQ(menus[1]->text(), "&View");
+  ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
+  QAction* item = menus[1]->menu()->actions()[0];
+  EXPECT_EQ(item->objectName(), "Glyphtable1");
+  EXPECT_EQ(item->text(), "&Glyph table");
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+
+  Press(Form(), Qt::Key_G);
+  auto* view = Form().findChild<TGlyphView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+TEST_F(GlyphViewTest, OpensBesideTheMainWindowAndOnTheScreen) {
+  TGlyphView& view = View();
+  const QRect area = Form().screen()->availableGeometry();
+  EXPECT_GE(view.frameGeometry().left(), Form().frameGeometry().right());
+  EXPECT_EQ(view.frameGeometry().top(), Form().frameGeometry().top());
+  EXPECT_TRUE(area.contains(view.frameGeometry())) << "on a screen of " << area.width() << "x" << area.height();
+}
+
+TEST_F(GlyphViewTest, PixelsEqualTheTableAtEveryZoom) {
+  Capture("Liberation Serif", 20);
+  TGlyphView& view = View();
+  for (int zoom : {1, 2, 3}) {
+    view.Grid().SetZoom(zoom);
+    EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs())) << "zoom " << zoom;
+  }
+}
+
+TEST_F(GlyphViewTest, FollowsEveryCaptureAndKeepsTheTableAfterARefusedOne) {
+  TGlyphView& view = View();
+  Capture("DejaVu Sans Mono", 12);
+  const FontImage kept = SnapshotGlyphs();
+  EXPECT_TRUE(ShowsTable(view.Grid(), kept));
+  const QString header = Text(view, "HeaderLabel");
+  EXPECT_TRUE(header.startsWith("DejaVu Sans Mono, Book, 12 pt (16 px)")) << header.toStdString();
+
+  MessageBoxPilot messages;
+  Capture("DejaVu Sans", 44);
+  ASSERT_EQ(messages.Texts(), QStringList{"Error: Font is too wide to dump!"});
+  EXPECT_EQ(SnapshotGlyphs(), kept);
+  EXPECT_TRUE(ShowsTable(view.Grid(), kept));
+  EXPECT_EQ(Text(view, "HeaderLabel"), header) << "names the kept table, not the refused font";
+}
+
+TEST_F(GlyphViewTest, OpenedAfterARefusedCaptureNamesTheTableThatWasKept) {
+  Capture("DejaVu Sans Mono", 12);
+  MessageBoxPilot messages;
+  Capture("DejaVu Sans", 44);
+  ASSERT_EQ(messages.Texts(), QStringList{"Error: Font is too wide to dump!"});
+  TGlyphView& view = View();
+  EXPECT_TRUE(Text(view, "HeaderLabel").startsWith("DejaVu Sans Mono, Book, 12 pt")) << Text(view, "HeaderLabel").toStdString();
+  EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs()));
+}
+
+struct HeaderCase {
+  const char* Name;
+  const char* Face;
+  int Points;
+  TFontCharset Charset;
+  TFontStyles Style;
+  const char* Starts;  // face, style, size and script
+};
+void PrintTo(const HeaderCase& value, std::ostream* out) { *out << value.Name; }
+
+class HeaderTest : public GlyphViewTest, public testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderTest, NamesFaceStyleSizeScriptCellBaselineAndFileSize) {
+  const HeaderCase& header = GetParam();
+  Form();
+  if (header.Face != nullptr) Capture(header.Face, header.Points, header.Charset, header.Style);
+  const FontImage table = SnapshotGlyphs();
+  ASSERT_EQ(table.Codes, GlyphCount);
+  const QString expected = QStringLiteral("%1, cell %2 \u00D7 %3, baseline row %4, %5 bytes")
+                               .arg(QString::fromLatin1(header.Starts))
+                               .arg(table.CellWidth)
+                               .arg(table.CellHeight)
+                               .arg(table.Baseline)
+                               .arg(FontFileSize(table.CellWidth, table.CellHeight));
+  EXPECT_EQ(Text(View(), "HeaderLabel"), expected);
+  EXPECT_GT(table.Baseline, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, HeaderTest,
+    testing::Values(HeaderCase{"StartupFont", nullptr, 0, DEFAULT_CHARSET, {}, "DejaVu Sans, Book, 8 pt (11 px), Western"},
+                    HeaderCase{"BoldCyrillic", "Liberation Serif", 20, RUSSIAN_CHARSET, {fsBold},
+                               "Liberation Serif, Bold, 20 pt (27 px), Cyrillic"},
+                    HeaderCase{"BitmapStrike", "Terminus", 9, OEM_CHARSET, {}, "Terminus, Medium, 9 pt (12 px), OEM/DOS"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(GlyphViewTest, KeysAndTheWheelWithCtrlZoomByWholePixels) {
+  TGlyphView& view = View();
+  TGlyphGrid& grid = view.Grid();
+  const int start = grid.Zoom();
+  const FontImage table = SnapshotGlyphs();
+
+  Press(view, Qt::Key_Plus);
+  EXPECT_EQ(grid.Zoom(), start + 1);
+  Press(view, Qt::Key_Equal);
+  EXPECT_EQ(grid.Zoom(), start + 2);
+  Press(view, Qt::Key_Minus);
+  EXPECT_EQ(grid.Zoom(), start + 1);
+  EXPECT_EQ(grid.size(), QSize(16 * table.CellWidth * grid.Zoom() + 17, 16 * table.CellHeight * grid.Zoom() + 17));
+  EXPECT_EQ(Text(view, "ZoomLabel"), QStringLiteral("%1 \u00D7").arg(grid.Zoom()));
+
+  EXPECT_TRUE(Wheel(grid, 120, Qt::ControlModifier));
+  EXPECT_EQ(grid.Zoom(), start + 2);
+  Wheel(grid, 60, Qt::ControlModifier);
+  EXPECT_EQ(grid.Zoom(), start + 2) << "half a notch is not a step";
+  Wheel(grid, 60, Qt::ControlModifier);
+  EXPECT_EQ(grid.Zoom(), start + 3);
+  Wheel(grid, -240, Qt::ControlModifier);
+  EXPECT_EQ(grid.Zoom(), start + 1);
+
+  for (int i = 0; i < 2 * TGlyphGrid::MaxZoom; ++i) Press(view, Qt::Key_Minus);
+  EXPECT_EQ(grid.Zoom(), TGlyphGrid::MinZoom);
+  EXPECT_TRUE(ShowsTable(grid, table));
+}
+
+TEST_F(GlyphViewTest, ScrollBarsAppearWhenTheSheetDoesNotFitAndTheWheelAloneGoesToThem) {
+  TGlyphView& view = View();
+  auto* area = view.findChild<QScrollArea*>(QStringLiteral("GridArea"));
+  ASSERT_NE(area, nullptr);
+  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  view.Grid().SetZoom(TGlyphGrid::MaxZoom);
+  QApplication::processEvents();
+  ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+
+  // Left unaccepted, a wheel event from the window system goes on to the scroll area.
+  EXPECT_FALSE(Wheel(view.Grid(), -120, Qt::NoModifier));
+  EXPECT_EQ(view.Grid().Zoom(), TGlyphGrid::MaxZoom);
+  Wheel(*area->viewport(), -120, Qt::NoModifier);
+  EXPECT_GT(area->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(GlyphViewTest, HoveringACellShowsItsCodeCharacterAdvanceAndInk) {
+  Capture("Liberation Serif", 20, RUSSIAN_CHARSET);
+  TGlyphView& view = View();
+  TGlyphGrid& grid = view.Grid();
+  const FontImage table = SnapshotGlyphs();
+
+  auto* area = view.findChild<QScrollArea*>(QStringLiteral("GridArea"));
+  const auto hover = [&](int code) {
+    const QPoint centre = grid.CellRect(code).center();
+    area->ensureVisible(centre.x(), centre.y());
+    QTest::mouseMove(&grid, centre);
+  };
+  hover(0x41);
+  const GlyphMetrics& a = table.Metrics[0x41];
+  ASSERT_FALSE(a.Ink.Empty());
+  EXPECT_EQ(Text(view, "CodeLabel"), QStringLiteral("0x41 (65) 'A', advance %1, ink %2 \u00D7 %3 at %4,%5")
+                                          .arg(a.Advance)
+                                          .arg(a.Ink.Width)
+                                          .arg(a.Ink.Height)
+                                          .arg(a.Ink.Left)
+                                          .arg(a.Ink.Top));
+  hover(0xC0);  // Cyrillic capital A in code page 1251
+  EXPECT_TRUE(Text(view, "CodeLabel").startsWith(QStringLiteral("0xC0 (192) '\u0410', advance"))) << Text(view, "CodeLabel").toStdString();
+  hover(0x20);
+  EXPECT_EQ(Text(view, "CodeLabel"), QStringLiteral("0x20 (32) ' ', advance %1, no ink").arg(table.Metrics[0x20].Advance));
+
+  QTest::mouseMove(&grid, grid.CellRect(0x41).topLeft() - QPoint(1, 1));  // the grid line
+  EXPECT_EQ(grid.CodeAt(grid.CellRect(0x41).topLeft() - QPoint(1, 1)), -1);
+  EXPECT_EQ(Text(view, "CodeLabel"), "Point at a cell to see its code.");
+}
+
+TEST(GlyphViewDescription, PartialTableSaysHowManyCodesItHoldsAndCodesPastThemAreNotInIt) {
+  FontImage image;
+  image.CellWidth = 8;
+  image.CellHeight = 8;
+  image.Codes = 66;
+  image.Pixels.assign(66 * 64, 0);
+  CapturedFont font{true, "Face", "Regular", 6, 8, DEFAULT_CHARSET};
+  EXPECT_TRUE(DescribeTable(image, font).endsWith(", 66 codes only")) << DescribeTable(image, font).toStdString();
+  EXPECT_EQ(DescribeCode(image, DEFAULT_CHARSET, 0x42), "0x42 (66) 'B', not in the table");
+  EXPECT_EQ(DescribeTable(image, CapturedFont{}), "No font captured");
+}
+
+}  // namespace
