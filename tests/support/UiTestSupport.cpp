@@ -40,6 +40,14 @@ void Type(QWidget& dialog, const char* field, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
+void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  window.activateWindow();
+  // qWaitForWindowActive returns before the offscreen platform has moved the
+  // activation to a second window.
+  ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isActiveWindow(); }));
+  QTest::keyClick(&window, key, modifiers);
+}
+
 std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
   return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
     Type(dialog, "FontEdit", face);

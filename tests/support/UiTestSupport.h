@@ -89,6 +89,11 @@ void Type(QWidget& dialog, const char* field, const QString& text);
 
 // Types a face and a size into the next font dialog and confirms.
 [[nodiscard]] std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size);
+// Activates the window and presses the key there. The offscreen platform gives
+// no window back its activation when a dialog closes, as a window manager
+// would, and shortcuts need an active window.
+void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers);
+
 // Confirms the next file dialog with that path.
 [[nodiscard]] std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path);
 

@@ -71,13 +71,6 @@ protected:
     Form().Font1.Font.Style = style;
     Form().LoadFontData();
   }
-  static void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
-    // Activation arrives later than qWaitForWindowActive says on the offscreen
-    // platform, and shortcuts need it.
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isActiveWindow(); }));
-    QTest::keyClick(&window, key, modifiers);
-  }
   // Whether the widget took the wheel event for itself.
   static bool Wheel(QWidget& widget, int delta, Qt::KeyboardModifiers modifiers) {
     const QPointF at(10, 10);
@@ -99,7 +92,7 @@ TEST_F(GlyphViewTest, ViewMenuSitsBetweenFileAndHelpWithGlyphTableOnCtrlG) {
   EXPECT_EQ(item->text(), "&Glyph table");
   EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
 
-  Press(Form(), Qt::Key_G);
+  Press(Form(), Qt::Key_G, Qt::ControlModifier);
   auto* view = Form().findChild<TGlyphView*>();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
@@ -192,11 +185,11 @@ TEST_F(GlyphViewTest, KeysAndTheWheelWithCtrlZoomByWholePixels) {
   const int start = grid.Zoom();
   const FontImage table = SnapshotGlyphs();
 
-  Press(view, Qt::Key_Plus);
+  Press(view, Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(grid.Zoom(), start + 1);
-  Press(view, Qt::Key_Equal);
+  Press(view, Qt::Key_Equal, Qt::ControlModifier);
   EXPECT_EQ(grid.Zoom(), start + 2);
-  Press(view, Qt::Key_Minus);
+  Press(view, Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_EQ(grid.Zoom(), start + 1);
   EXPECT_EQ(grid.size(), QSize(16 * table.CellWidth * grid.Zoom() + 17, 16 * table.CellHeight * grid.Zoom() + 17));
   EXPECT_EQ(Text(view, "ZoomLabel"), QStringLiteral("%1 \u00D7").arg(grid.Zoom()));
@@ -210,7 +203,7 @@ TEST_F(GlyphViewTest, KeysAndTheWheelWithCtrlZoomByWholePixels) {
   Wheel(grid, -240, Qt::ControlModifier);
   EXPECT_EQ(grid.Zoom(), start + 1);
 
-  for (int i = 0; i < 2 * TGlyphGrid::MaxZoom; ++i) Press(view, Qt::Key_Minus);
+  for (int i = 0; i < 2 * TGlyphGrid::MaxZoom; ++i) Press(view, Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_EQ(grid.Zoom(), TGlyphGrid::MinZoom);
   EXPECT_TRUE(ShowsTable(grid, table));
 }

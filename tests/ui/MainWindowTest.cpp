@@ -36,14 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The offscreen platform gives no window back its activation when a dialog
-// closes, as a window manager would; shortcuts need an active window.
-void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QTest::keyClick(&window, key, modifiers);
-}
-
 using MainWindowTest = FormTest;
 
 TEST_F(MainWindowTest, StartupLogHoldsExactlyTheFourLoadLines) {
