@@ -40,6 +40,7 @@ CapturedFont DescribeCapture(const TFont& font, const CaptureOutcome& outcome) {
   captured.Style = outcome.Face.StyleName;
   if (outcome.Face.SyntheticBold) captured.Style += ", made bold";
   if (outcome.Face.SyntheticOblique) captured.Style += ", made oblique";
+  captured.Styles = font.Style;
   captured.Points = std::abs(font.Size());
   captured.PixelSize = outcome.Face.PixelSize;
   captured.Charset = font.Charset;

@@ -20,7 +20,8 @@ class TGlyphGrid;
 struct CapturedFont {
   bool Known = false;
   std::string Family;
-  std::string Style;
+  std::string Style;      // the face's own style name
+  TFontStyles Styles;     // as chosen: bold, italic and the effects
   int Points = 0;
   int PixelSize = 0;
   TFontCharset Charset = DEFAULT_CHARSET;

@@ -4,6 +4,7 @@
 #include "BitmapPixels.h"
 #include "Capture.h"
 #include "CommandGuard.h"
+#include "ExportDialog.h"
 #include "FontCheck.h"
 #include "FontFile.h"
 #include "FormDesign.h"
@@ -13,6 +14,7 @@
 #include "ui_Main.h"
 
 #include <QCloseEvent>
+#include <QFile>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -38,6 +40,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Font1(this), ui_(std::mak
 
   ConnectCommand(ui_->Selectafonttodump1, this, &TForm1::Selectafonttodump1Click);
   ConnectCommand(ui_->Savecurrentfonttoafile1, this, &TForm1::Savecurrentfonttoafile1Click);
+  ConnectCommand(ui_->Export1, this, &TForm1::Export1Click);
   ConnectCommand(ui_->Exit1, this, &TForm1::Exit1Click);
   ConnectCommand(ui_->About1, this, &TForm1::About1Click);
   ConnectCommand(ui_->Glyphtable1, this, &TForm1::Glyphtable1Click);
@@ -117,6 +120,37 @@ void TForm1::Savecurrentfonttoafile1Click() {
       Log(QStringLiteral("//-------------------------------"));
       Log(QStringLiteral("Font file was saved successfully!"));
       Log(QStringLiteral(" "));
+      return;
+    case SaveStatus::CouldNotOpen:
+      ShowMessage(QStringLiteral("Error: Could not open file for saving!"));
+      return;
+    case SaveStatus::CouldNotWrite:
+      ShowMessage(QStringLiteral("Error: Could not write the font file!"));
+      return;
+  }
+}
+
+void TForm1::Export1Click() {
+  TExportDialog dialog(this);
+  dialog.SetChoice(exportChoice_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  exportChoice_ = dialog.Choice();
+  const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(exportChoice_.Format)];
+
+  TSaveDialog save;
+  save.InitialDir = StartDirectory;
+  save.FileName = std::string("font") + format.Extension;
+  save.Filter = std::string(format.Name) + " ( *" + format.Extension + " )|*" + format.Extension +
+                "|All files ( *.* )|*.*";
+  save.Options = {ofOverwritePrompt, ofHideReadOnly};
+  if (!save.Execute(this)) return;
+
+  switch (WriteFileSafely(save.FileName, format.Encode(SnapshotGlyphs(), captured_, exportChoice_))) {
+    case SaveStatus::Saved:
+      Log(QStringLiteral("//-------------------------------"));
+      Log(QStringLiteral("Font was exported successfully!"));
+      Log(QStringLiteral("Format: \"%1\".").arg(QString::fromUtf8(format.Name)));
+      Log(QStringLiteral("File  : \"%1\".").arg(QFile::decodeName(save.FileName.c_str())));
       return;
     case SaveStatus::CouldNotOpen:
       ShowMessage(QStringLiteral("Error: Could not open file for saving!"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportFormats.h"
 #include "FontDialog.h"
 #include "GlyphView.h"
 #include "SaveDialog.h"
@@ -41,6 +42,7 @@ public:
   void LoadFontData();
   void Selectafonttodump1Click();
   void Savecurrentfonttoafile1Click();
+  void Export1Click();
   void Exit1Click();
   void About1Click();
   void Glyphtable1Click();
@@ -59,4 +61,5 @@ private:
   TAboutBox* aboutBox_ = nullptr;
   TGlyphView* glyphView_ = nullptr;  // made on first use; a child of this window
   CapturedFont captured_;
+  ExportChoice exportChoice_;  // the export dialog opens on the last one
 };

@@ -93,18 +93,21 @@ TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
   EXPECT_EQ(file->title(), "&File");
   EXPECT_EQ(help->title(), "&Help");
   const QList<QAction*> items = file->actions();
-  ASSERT_EQ(items.size(), 4);
+  ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(items[0]->objectName(), "Selectafonttodump1");
   EXPECT_EQ(items[0]->text(), "Select a &font to dump");
   EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
   EXPECT_EQ(items[1]->objectName(), "Savecurrentfonttoafile1");
   EXPECT_EQ(items[1]->text(), "&Save current font to a file");
   EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-  EXPECT_EQ(items[2]->objectName(), "N1");
-  EXPECT_TRUE(items[2]->isSeparator());
-  EXPECT_EQ(items[3]->objectName(), "Exit1");
-  EXPECT_EQ(items[3]->text(), "E&xit");
-  EXPECT_EQ(items[3]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+  EXPECT_EQ(items[2]->objectName(), "Export1");
+  EXPECT_EQ(items[2]->text(), "&Export...");
+  EXPECT_EQ(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(items[3]->objectName(), "N1");
+  EXPECT_TRUE(items[3]->isSeparator());
+  EXPECT_EQ(items[4]->objectName(), "Exit1");
+  EXPECT_EQ(items[4]->text(), "E&xit");
+  EXPECT_EQ(items[4]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
   ASSERT_EQ(help->actions().size(), 1);
   EXPECT_EQ(help->actions()[0]->objectName(), "About1");
   EXPECT_EQ(help->actions()[0]->text(), "About...");
@@ -133,7 +136,8 @@ TEST_P(ShortcutTest, KeyOnTheWindowOpensItsCommandsDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest,
                          testing::Values(DialogShortcut{"CtrlF", Qt::CTRL | Qt::Key_F, "TFontDialog"},
-                                         DialogShortcut{"CtrlS", Qt::CTRL | Qt::Key_S, "QFileDialog"}),
+                                         DialogShortcut{"CtrlS", Qt::CTRL | Qt::Key_S, "QFileDialog"},
+                                         DialogShortcut{"CtrlE", Qt::CTRL | Qt::Key_E, "TExportDialog"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindowTest, EveryWindowCarriesTheProgramsIcon) {

@@ -1,0 +1,49 @@
+#include "ExportDialog.h"
+
+#include "CommandGuard.h"
+#include "ui_Export.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TExportDialog>()) {
+  ui_->setupUi(this);
+  for (const ExportFormat& format : ExportFormats()) ui_->FormatBox->addItem(QString::fromUtf8(format.Name));
+  connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  ConnectGuarded(ui_->FormatBox, &QComboBox::currentIndexChanged, this, &TExportDialog::FormatBoxChange);
+  FormatBoxChange(ui_->FormatBox->currentIndex());
+}
+
+TExportDialog::~TExportDialog() = default;
+
+void TExportDialog::FormatBoxChange(int format) {
+  if (format < 0) return;
+  const ExportFormat& chosen = ExportFormats()[static_cast<std::size_t>(format)];
+  ui_->LayoutBox->clear();
+  for (const char* layout : chosen.Layouts) ui_->LayoutBox->addItem(QString::fromUtf8(layout));
+  const bool hasLayouts = !chosen.Layouts.empty();
+  ui_->LayoutBox->setEnabled(hasLayouts);
+  ui_->LayoutLabel->setEnabled(hasLayouts);
+  ui_->TightCellBox->setEnabled(chosen.HasTightCell);
+  ui_->WidthTableBox->setEnabled(chosen.HasWidthTable);
+}
+
+void TExportDialog::SetChoice(const ExportChoice& choice) {
+  const int formats = static_cast<int>(ExportFormats().size());
+  ui_->FormatBox->setCurrentIndex(std::clamp(choice.Format, 0, formats - 1));
+  if (ui_->LayoutBox->count() > 0) ui_->LayoutBox->setCurrentIndex(std::clamp(choice.Layout, 0, ui_->LayoutBox->count() - 1));
+  ui_->TightCellBox->setChecked(choice.TightCell);
+  ui_->WidthTableBox->setChecked(choice.WidthTable);
+}
+
+ExportChoice TExportDialog::Choice() const {
+  ExportChoice choice;
+  choice.Format = ui_->FormatBox->currentIndex();
+  choice.Layout = ui_->LayoutBox->isEnabled() ? std::max(ui_->LayoutBox->currentIndex(), 0) : 0;
+  choice.TightCell = ui_->TightCellBox->isEnabled() && ui_->TightCellBox->isChecked();
+  choice.WidthTable = ui_->WidthTableBox->isEnabled() && ui_->WidthTableBox->isChecked();
+  return choice;
+}

@@ -1,0 +1,19 @@
+#include "ExportFormats.h"
+
+#include "FontFile.h"
+
+#include <array>
+
+namespace {
+
+std::vector<std::uint8_t> HeaderlessFile(const FontImage& image, const CapturedFont&, const ExportChoice&) {
+  return EncodeFontFile(image);
+}
+
+const std::array<ExportFormat, 1> Formats{{
+    {"Headerless file", ".bin", {}, false, false, &HeaderlessFile},
+}};
+
+}  // namespace
+
+std::span<const ExportFormat> ExportFormats() { return Formats; }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FontImage.h"
+#include "GlyphView.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// What the export dialog chose. Layout indexes the format's layouts; the
+// tight cell and the width table count only where the format has them.
+struct ExportChoice {
+  int Format = 0;
+  int Layout = 0;
+  bool TightCell = false;
+  bool WidthTable = false;
+};
+
+// One format the window exports: the dialog lists them in this order, and
+// each writes the bytes tarnby-dump writes for the same choice.
+struct ExportFormat {
+  const char* Name;       // as the dialog and the log name it
+  const char* Extension;  // the file name the save dialog suggests ends so
+  std::span<const char* const> Layouts;  // empty: the format has one layout
+  bool HasTightCell;
+  bool HasWidthTable;
+  std::vector<std::uint8_t> (*Encode)(const FontImage& image, const CapturedFont& font, const ExportChoice& choice);
+};
+
+[[nodiscard]] std::span<const ExportFormat> ExportFormats();
