@@ -4,12 +4,15 @@
 #include "ui_Export.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
+#include <QLayout>
 
 #include <algorithm>
 
-TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TExportDialog>()) {
+TExportDialog::TExportDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TExportDialog>()) {
   ui_->setupUi(this);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   for (const ExportFormat& format : ExportFormats()) ui_->FormatBox->addItem(QString::fromUtf8(format.Name));
   connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
