@@ -6,8 +6,8 @@
 
 namespace {
 
-std::vector<std::uint8_t> HeaderlessFile(const FontImage& image, const CapturedFont&, const ExportChoice&) {
-  return EncodeFontFile(image);
+ExportOutcome HeaderlessFile(const FontImage& image, const CapturedFont&, const ExportChoice&) {
+  return {EncodeFontFile(image), {}};
 }
 
 const std::array<ExportFormat, 1> Formats{{

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // What the export dialog chose. Layout indexes the format's layouts; the
@@ -16,6 +17,12 @@ struct ExportChoice {
   bool WidthTable = false;
 };
 
+// A format's bytes, or why it cannot hold this table.
+struct ExportOutcome {
+  std::vector<std::uint8_t> Bytes;
+  std::string Error;  // empty when Bytes is the file
+};
+
 // One format the window exports: the dialog lists them in this order, and
 // each writes the bytes tarnby-dump writes for the same choice.
 struct ExportFormat {
@@ -24,7 +31,7 @@ struct ExportFormat {
   std::span<const char* const> Layouts;  // empty: the format has one layout
   bool HasTightCell;
   bool HasWidthTable;
-  std::vector<std::uint8_t> (*Encode)(const FontImage& image, const CapturedFont& font, const ExportChoice& choice);
+  ExportOutcome (*Encode)(const FontImage& image, const CapturedFont& font, const ExportChoice& choice);
 };
 
 [[nodiscard]] std::span<const ExportFormat> ExportFormats();

@@ -36,6 +36,8 @@ QString ScriptName(TFontCharset charset) {
 CapturedFont DescribeCapture(const TFont& font, const CaptureOutcome& outcome) {
   CapturedFont captured;
   captured.Known = true;
+  captured.Font = font;
+  captured.Face = outcome.Face;
   captured.Family = outcome.Face.Family;
   captured.Style = outcome.Face.StyleName;
   if (outcome.Face.SyntheticBold) captured.Style += ", made bold";

@@ -3,6 +3,7 @@
 #include "Capture.h"
 #include "FontImage.h"
 #include "Graphics.h"
+#include "ResolvedFace.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,8 @@ class TGlyphGrid;
 // stored glyphs: after a refused one the table, and so this, stays as it was.
 struct CapturedFont {
   bool Known = false;
+  TFont Font;         // the choice captured
+  ResolvedFace Face;  // the face it was drawn in
   std::string Family;
   std::string Style;      // the face's own style name
   TFontStyles Styles;     // as chosen: bold, italic and the effects

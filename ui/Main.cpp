@@ -137,6 +137,15 @@ void TForm1::Export1Click() {
   exportChoice_ = dialog.Choice();
   const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(exportChoice_.Format)];
 
+  // Made before the path is asked for, so a table the format cannot hold is
+  // said at once.
+  const ExportOutcome file = format.Encode(SnapshotGlyphs(), captured_, exportChoice_);
+  if (!file.Error.empty()) {
+    ShowMessage(QStringLiteral("Error: The font cannot be exported as %1: %2.")
+                    .arg(QString::fromUtf8(format.Name), QString::fromStdString(file.Error)));
+    return;
+  }
+
   TSaveDialog save;
   save.InitialDir = StartDirectory;
   save.FileName = std::string("font") + format.Extension;
@@ -145,7 +154,7 @@ void TForm1::Export1Click() {
   save.Options = {ofOverwritePrompt, ofHideReadOnly};
   if (!save.Execute(this)) return;
 
-  switch (WriteFileSafely(save.FileName, format.Encode(SnapshotGlyphs(), captured_, exportChoice_))) {
+  switch (WriteFileSafely(save.FileName, file.Bytes)) {
     case SaveStatus::Saved:
       Log(QStringLiteral("//-------------------------------"));
       Log(QStringLiteral("Font was exported successfully!"));

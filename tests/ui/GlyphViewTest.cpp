@@ -262,7 +262,12 @@ TEST(GlyphViewDescription, PartialTableSaysHowManyCodesItHoldsAndCodesPastThemAr
   image.CellHeight = 8;
   image.Codes = 66;
   image.Pixels.assign(66 * 64, 0);
-  CapturedFont font{true, "Face", "Regular", {}, 6, 8, DEFAULT_CHARSET};
+  CapturedFont font;
+  font.Known = true;
+  font.Family = "Face";
+  font.Style = "Regular";
+  font.Points = 6;
+  font.PixelSize = 8;
   EXPECT_TRUE(DescribeTable(image, font).endsWith(", 66 codes only")) << DescribeTable(image, font).toStdString();
   EXPECT_EQ(DescribeCode(image, DEFAULT_CHARSET, 0x42), "0x42 (66) 'B', not in the table");
   EXPECT_EQ(DescribeTable(image, CapturedFont{}), "No font captured");
