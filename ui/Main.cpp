@@ -115,18 +115,21 @@ void TForm1::Savecurrentfonttoafile1Click() {
   Save1.Filter = "All files ( *.* )|*.*";
   if (!Save1.Execute(this)) return;
 
-  switch (WriteFontFile(Save1.FileName, SnapshotGlyphs())) {
-    case SaveStatus::Saved:
-      Log(QStringLiteral("//-------------------------------"));
-      Log(QStringLiteral("Font file was saved successfully!"));
-      Log(QStringLiteral(" "));
-      return;
-    case SaveStatus::CouldNotOpen:
-      ShowMessage(QStringLiteral("Error: Could not open file for saving!"));
-      return;
-    case SaveStatus::CouldNotWrite:
-      ShowMessage(QStringLiteral("Error: Could not write the font file!"));
-      return;
+  if (const SaveStatus status = WriteFontFile(Save1.FileName, SnapshotGlyphs()); status != SaveStatus::Saved) {
+    ShowSaveFailure(status);
+    return;
+  }
+  Log(QStringLiteral("//-------------------------------"));
+  Log(QStringLiteral("Font file was saved successfully!"));
+  Log(QStringLiteral(" "));
+}
+
+// The save and the export say the same when the file cannot be written.
+void TForm1::ShowSaveFailure(SaveStatus status) {
+  switch (status) {
+    case SaveStatus::Saved: return;
+    case SaveStatus::CouldNotOpen: ShowMessage(QStringLiteral("Error: Could not open file for saving!")); return;
+    case SaveStatus::CouldNotWrite: ShowMessage(QStringLiteral("Error: Could not write the font file!")); return;
   }
 }
 
@@ -154,20 +157,14 @@ void TForm1::Export1Click() {
   save.Options = {ofOverwritePrompt, ofHideReadOnly};
   if (!save.Execute(this)) return;
 
-  switch (WriteFileSafely(save.FileName, file.Bytes)) {
-    case SaveStatus::Saved:
-      Log(QStringLiteral("//-------------------------------"));
-      Log(QStringLiteral("Font was exported successfully!"));
-      Log(QStringLiteral("Format: \"%1\".").arg(QString::fromUtf8(format.Name)));
-      Log(QStringLiteral("File  : \"%1\".").arg(QFile::decodeName(save.FileName.c_str())));
-      return;
-    case SaveStatus::CouldNotOpen:
-      ShowMessage(QStringLiteral("Error: Could not open file for saving!"));
-      return;
-    case SaveStatus::CouldNotWrite:
-      ShowMessage(QStringLiteral("Error: Could not write the font file!"));
-      return;
+  if (const SaveStatus status = WriteFileSafely(save.FileName, file.Bytes); status != SaveStatus::Saved) {
+    ShowSaveFailure(status);
+    return;
   }
+  Log(QStringLiteral("//-------------------------------"));
+  Log(QStringLiteral("Font was exported successfully!"));
+  Log(QStringLiteral("Format: \"%1\".").arg(QString::fromUtf8(format.Name)));
+  Log(QStringLiteral("File  : \"%1\".").arg(QFile::decodeName(save.FileName.c_str())));
 }
 
 void TForm1::Exit1Click() {

@@ -3,6 +3,7 @@
 #include "ExportFormats.h"
 #include "FontDialog.h"
 #include "GlyphView.h"
+#include "SafeFile.h"
 #include "SaveDialog.h"
 
 #include <QMainWindow>
@@ -56,6 +57,7 @@ private:
   void Log(const QString& line);
   // Keeps the glyph table window on the table the capture left.
   void ShowCapture(const CaptureOutcome& outcome);
+  void ShowSaveFailure(SaveStatus status);
 
   std::unique_ptr<Ui::TForm1> ui_;
   TAboutBox* aboutBox_ = nullptr;
