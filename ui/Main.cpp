@@ -136,6 +136,7 @@ void TForm1::ShowSaveFailure(SaveStatus status) {
 void TForm1::Export1Click() {
   TExportDialog dialog(this);
   dialog.SetChoice(exportChoice_);
+  CentreFrameOn(dialog, this);
   if (dialog.exec() != QDialog::Accepted) return;
   exportChoice_ = dialog.Choice();
   const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(exportChoice_.Format)];
