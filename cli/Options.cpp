@@ -464,15 +464,3 @@ std::string UsageText() {
       "error.\n";
   return text;
 }
-
-std::string StyleText(TFontStyles style) {
-  std::string text;
-  const std::pair<TFontStyle, const char*> names[] = {
-      {fsBold, "bold"}, {fsItalic, "italic"}, {fsUnderline, "underline"}, {fsStrikeOut, "strikeout"}};
-  for (const auto& [s, name] : names) {
-    if (!style.Contains(s)) continue;
-    if (!text.empty()) text += ' ';
-    text += name;
-  }
-  return text.empty() ? "regular" : text;
-}

@@ -98,6 +98,3 @@ struct ParseOutcome {
 [[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);
 
 [[nodiscard]] std::string UsageText();
-
-// "regular", or the chosen styles in option order: "bold italic underline strikeout".
-[[nodiscard]] std::string StyleText(TFontStyles style);

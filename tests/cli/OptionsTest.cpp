@@ -1,3 +1,4 @@
+#include "CSource.h"
 #include "Options.h"
 
 #include <gtest/gtest.h>

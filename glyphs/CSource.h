@@ -31,7 +31,11 @@ struct CSourceHeader {
 [[nodiscard]] std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
                                         std::span<const std::uint8_t> fontFile, std::span<const int> widths = {});
 
+// "regular", or the chosen styles in option order: "bold italic underline strikeout".
+[[nodiscard]] std::string StyleText(TFontStyles style);
+
 // "dejavu_sans_condensed_bold_16x16": the face's full name in lower case, the
 // styles made up for it (bold, italic), then the cell. Two faces of one family
 // have different full names, so they never share the name.
 [[nodiscard]] std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight);
+

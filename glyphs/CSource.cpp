@@ -2,10 +2,11 @@
 
 #include "Characters.h"
 #include "FontFile.h"
-#include "Options.h"
+#include "Version.h"
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,8 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
       !spec.BandsFirst ? record : spec.PageBytes ? static_cast<std::size_t>(w) : static_cast<std::size_t>(c);
 
   std::string text;
-  text += "/* Font data written by " + std::string(ProgramName) + " " + ProgramVersion + ".\n";
+  // Both programs write the same source, so it names the project, not one of them.
+  text += "/* Font data written by Tarnby " + std::string(TarnbyVersion) + ".\n";
   text += " *\n";
   text += " * Face:   " + CommentSafe(header.Face) + "\n";
   text += " * Size:   " + std::to_string(header.PointSize) + " pt, " + std::to_string(header.PixelSize) +
@@ -106,6 +108,18 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   return text;
 }
 
+std::string StyleText(TFontStyles style) {
+  std::string text;
+  const std::pair<TFontStyle, const char*> names[] = {
+      {fsBold, "bold"}, {fsItalic, "italic"}, {fsUnderline, "underline"}, {fsStrikeOut, "strikeout"}};
+  for (const auto& [s, name] : names) {
+    if (!style.Contains(s)) continue;
+    if (!text.empty()) text += ' ';
+    text += name;
+  }
+  return text.empty() ? "regular" : text;
+}
+
 std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight) {
   std::string words = !face.FullName.empty() ? face.FullName : face.Family + " " + face.StyleName;
   if (face.SyntheticBold) words += " bold";
@@ -124,3 +138,4 @@ std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHe
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) name.insert(0, "font_");
   return name + std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
 }
+

@@ -1,0 +1,110 @@
+#include "CSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The hex bytes of a C initialiser, comments skipped.
+std::vector<std::uint8_t> ArrayBytes(const std::string& source) {
+  std::vector<std::uint8_t> bytes;
+  std::size_t i = source.find('{');
+  while (i < source.size()) {
+    if (source.compare(i, 2, "/*") == 0) {
+      i = source.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i += 2;
+    } else if (source.compare(i, 2, "0x") == 0) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(source.substr(i + 2, 2), nullptr, 16)));
+      i += 4;
+    } else {
+      ++i;
+    }
+  }
+  return bytes;
+}
+
+TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
+  std::vector<std::uint8_t> file(32 * 16 * 8);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+  const CSourceHeader header{"DejaVu Sans Book", 8, 11, "bold underline", "western", DEFAULT_CHARSET, 16, 8};
+  const std::string source = FormatCSource("font_16x8", header, file);
+
+  const std::string comment = source.substr(0, source.find("*/"));
+  EXPECT_NE(comment.find("DejaVu Sans Book"), std::string::npos);
+  EXPECT_NE(comment.find("8 pt, 11 px"), std::string::npos);
+  EXPECT_NE(comment.find("bold underline"), std::string::npos);
+  EXPECT_NE(comment.find("western"), std::string::npos);
+  EXPECT_NE(comment.find("16 x 8"), std::string::npos);
+  EXPECT_NE(comment.find("16 bytes"), std::string::npos);
+  EXPECT_NE(comment.find("4096 bytes in all"), std::string::npos);
+  EXPECT_NE(comment.find("c * (W/8) * C + j * C + k"), std::string::npos);
+  EXPECT_NE(comment.find("c * 16 + j * 8 + k"), std::string::npos);
+  EXPECT_NE(source.find("const unsigned char font_16x8[] PROGMEM = {\n"), std::string::npos);
+  EXPECT_NE(source.find("/* 0x41 'A' */"), std::string::npos);
+  EXPECT_NE(source.find("/* 0x00 */"), std::string::npos);
+  EXPECT_EQ(ArrayBytes(source), file);
+}
+
+TEST(CSource, FaceNameCannotEndTheCommentEarly) {
+  const std::vector<std::uint8_t> file(32 * 8 * 8);
+  const CSourceHeader header{"Evil */ int x; /* Face", 8, 11, "regular", "western", DEFAULT_CHARSET, 8, 8};
+  const std::string source = FormatCSource("f", header, file);
+  EXPECT_GT(source.find("*/"), source.find("int x;"));
+  EXPECT_EQ(ArrayBytes(source), file);
+}
+
+struct NameCase {
+  const char* Name;
+  const char* FullName;
+  const char* Family;
+  const char* Style;
+  bool SyntheticBold;
+  bool SyntheticOblique;
+  const char* Expected;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Name; }
+
+class DefaultArray : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DefaultArray, NameIsAnIdentifierFromTheFacesFullNameAndTheCell) {
+  const NameCase& c = GetParam();
+  ResolvedFace face;
+  face.FullName = c.FullName;
+  face.Family = c.Family;
+  face.StyleName = c.Style;
+  face.SyntheticBold = c.SyntheticBold;
+  face.SyntheticOblique = c.SyntheticOblique;
+  EXPECT_EQ(DefaultArrayName(face, 16, 8), c.Expected);
+}
+
+// The faces of one family, as fontconfig names them: one family name, and
+// full names that tell them apart.
+INSTANTIATE_TEST_SUITE_P(
+    CSource, DefaultArray,
+    testing::Values(
+        NameCase{"Regular", "DejaVu Sans", "DejaVu Sans", "Book", false, false, "dejavu_sans_16x8"},
+        NameCase{"Condensed", "DejaVu Sans Condensed", "DejaVu Sans", "Condensed", false, false,
+                 "dejavu_sans_condensed_16x8"},
+        NameCase{"Light", "DejaVu Sans ExtraLight", "DejaVu Sans", "ExtraLight", false, false,
+                 "dejavu_sans_extralight_16x8"},
+        NameCase{"BoldFace", "DejaVu Sans Bold", "DejaVu Sans", "Bold", false, false, "dejavu_sans_bold_16x8"},
+        NameCase{"MadeUpStyles", "Terminus Medium", "Terminus", "Medium", true, true,
+                 "terminus_medium_bold_italic_16x8"},
+        NameCase{"NoFullName", "", "Foo-Bar  (Test)", "Regular", false, false, "foo_bar_test_regular_16x8"},
+        NameCase{"LeadingDigit", "8Bit", "8Bit", "", false, false, "font_8bit_16x8"},
+        NameCase{"NoLetters", "", "", "", false, false, "font_16x8"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+
+TEST(CSource, StyleTextNamesTheChosenStylesInOptionOrder) {
+  EXPECT_EQ(StyleText({}), "regular");
+  EXPECT_EQ(StyleText({fsStrikeOut, fsBold}), "bold strikeout");
+  EXPECT_EQ(StyleText({fsUnderline, fsItalic, fsBold, fsStrikeOut}), "bold italic underline strikeout");
+}
+
+}  // namespace
