@@ -219,12 +219,6 @@ struct Rendering {
   std::vector<std::pair<std::string, std::string>> Info;  // what the font file holds
 };
 
-int WidestAdvance(const FontImage& image) {
-  int widest = 0;
-  for (const GlyphMetrics& metrics : image.Metrics) widest = std::max(widest, metrics.Advance);
-  return widest;
-}
-
 std::string InfoText(const DumpOptions& options, const TFont& font, const ResolvedFace& face,
                      const FontImage& image, const Rendering& rendering) {
   std::string style = StyleText(options.Style);
@@ -312,23 +306,14 @@ int Run(const DumpOptions& options, Console& console) {
     rendering.Info = std::move(made.Info);
     rendering.Info.insert(rendering.Info.begin(), {"format", FormatName(options.Format)});
   } else if (!options.Output.empty()) {
-    const std::vector<std::uint8_t> fontFile = EncodeFontFile(image, options.Layout);
     if (options.Format == OutputFormat::CSource) {
-      CSourceHeader header{face.Family + " " + face.StyleName, font.Size(), face.PixelSize,
-                           StyleText(options.Style), EncodingName(options), EncodingOf(options),
-                           image.CellWidth, image.CellHeight, options.Layout, image.Baseline,
-                           WidestAdvance(image)};
-      std::vector<int> widths;
-      if (options.Widths) {
-        for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);
-      }
-      const std::string name = options.ArrayName.empty()
-                                   ? DefaultArrayName(face, image.CellWidth, image.CellHeight)
-                                   : options.ArrayName;
-      const std::string source = FormatCSource(name, header, fontFile, widths);
+      const std::string source =
+          CaptureCSource(image, face,
+                         {font.Size(), options.Style, EncodingOf(options), EncodingName(options), options.Layout,
+                          options.Widths, options.ArrayName});
       rendering.FontFile.assign(source.begin(), source.end());
     } else {
-      rendering.FontFile = fontFile;
+      rendering.FontFile = EncodeFontFile(image, options.Layout);
     }
   }
   if (!options.Preview.empty()) {

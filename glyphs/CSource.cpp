@@ -4,9 +4,11 @@
 #include "FontFile.h"
 #include "Version.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,3 +141,28 @@ std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHe
   return name + std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
 }
 
+int WidestAdvance(const FontImage& image) {
+  int widest = 0;
+  for (const GlyphMetrics& metrics : image.Metrics) widest = std::max(widest, metrics.Advance);
+  return widest;
+}
+
+std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, const CSourceChoice& choice) {
+  const CSourceHeader header{face.Family + " " + face.StyleName,
+                             choice.PointSize,
+                             face.PixelSize,
+                             StyleText(choice.Style),
+                             choice.EncodingName,
+                             choice.Encoding,
+                             image.CellWidth,
+                             image.CellHeight,
+                             choice.Layout,
+                             image.Baseline,
+                             WidestAdvance(image)};
+  std::vector<int> widths;
+  if (choice.Widths)
+    for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);
+  const std::string name =
+      choice.ArrayName.empty() ? DefaultArrayName(face, image.CellWidth, image.CellHeight) : choice.ArrayName;
+  return FormatCSource(name, header, EncodeFontFile(image, choice.Layout), widths);
+}

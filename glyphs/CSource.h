@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodePage.h"
+#include "FontImage.h"
 #include "Graphics.h"
 #include "Layout.h"
 #include "ResolvedFace.h"
@@ -39,3 +40,20 @@ struct CSourceHeader {
 // have different full names, so they never share the name.
 [[nodiscard]] std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight);
 
+// The widest advance of the image's glyphs, in pixels; 0 without metrics.
+[[nodiscard]] int WidestAdvance(const FontImage& image);
+
+// What a capture's C source says besides what the image and face hold.
+struct CSourceChoice {
+  int PointSize = 0;
+  TFontStyles Style;
+  CodePage Encoding;         // what the codes name
+  std::string EncodingName;  // as it was chosen: the --script key or the code page
+  FontLayout Layout = FontLayout::Strips;
+  bool Widths = false;       // add the array of advances
+  std::string ArrayName;     // empty: DefaultArrayName
+};
+
+// The C source of a captured table drawn in `face`: the one path both
+// programs write it by, so they give the same bytes for the same choice.
+[[nodiscard]] std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, const CSourceChoice& choice);
