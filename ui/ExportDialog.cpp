@@ -1,6 +1,7 @@
 #include "ExportDialog.h"
 
 #include "CommandGuard.h"
+#include "Layout.h"
 #include "ui_Export.h"
 
 #include <QComboBox>
@@ -14,6 +15,9 @@ TExportDialog::TExportDialog(QWidget* parent)
   ui_->setupUi(this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   for (const ExportFormat& format : ExportFormats()) ui_->FormatBox->addItem(QString::fromUtf8(format.Name));
+  for (const LayoutSpec& layout : Layouts())
+    ui_->LayoutBox->addItem(QStringLiteral("%1: %2").arg(QString::fromUtf8(layout.Name.data(), static_cast<qsizetype>(layout.Name.size())),
+                                                         QString::fromUtf8(layout.Use.data(), static_cast<qsizetype>(layout.Use.size()))));
   connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   ConnectGuarded(ui_->FormatBox, &QComboBox::currentIndexChanged, this, &TExportDialog::FormatBoxChange);
@@ -25,11 +29,8 @@ TExportDialog::~TExportDialog() = default;
 void TExportDialog::FormatBoxChange(int format) {
   if (format < 0) return;
   const ExportFormat& chosen = ExportFormats()[static_cast<std::size_t>(format)];
-  ui_->LayoutBox->clear();
-  for (const char* layout : chosen.Layouts) ui_->LayoutBox->addItem(QString::fromUtf8(layout));
-  const bool hasLayouts = !chosen.Layouts.empty();
-  ui_->LayoutBox->setEnabled(hasLayouts);
-  ui_->LayoutLabel->setEnabled(hasLayouts);
+  ui_->LayoutBox->setEnabled(chosen.HasLayout);
+  ui_->LayoutLabel->setEnabled(chosen.HasLayout);
   ui_->TightCellBox->setEnabled(chosen.HasTightCell);
   ui_->WidthTableBox->setEnabled(chosen.HasWidthTable);
 }
@@ -37,7 +38,7 @@ void TExportDialog::FormatBoxChange(int format) {
 void TExportDialog::SetChoice(const ExportChoice& choice) {
   const int formats = static_cast<int>(ExportFormats().size());
   ui_->FormatBox->setCurrentIndex(std::clamp(choice.Format, 0, formats - 1));
-  if (ui_->LayoutBox->count() > 0) ui_->LayoutBox->setCurrentIndex(std::clamp(choice.Layout, 0, ui_->LayoutBox->count() - 1));
+  ui_->LayoutBox->setCurrentIndex(std::clamp(choice.Layout, 0, ui_->LayoutBox->count() - 1));
   ui_->TightCellBox->setChecked(choice.TightCell);
   ui_->WidthTableBox->setChecked(choice.WidthTable);
 }

@@ -11,7 +11,7 @@ class TExportDialog;
 }
 
 // Chooses a format from ExportFormats() and, where the format has them, its
-// layout, the tight cell and the width table. Options a format lacks are
+// layout from Layouts(), the tight cell and the width table. Options a format lacks are
 // shown disabled and never part of the choice.
 class TExportDialog : public QDialog {
   Q_OBJECT

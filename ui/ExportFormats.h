@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture.h"
 #include "FontImage.h"
 #include "GlyphView.h"
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// What the export dialog chose. Layout indexes the format's layouts; the
+// What the export dialog chose. Layout indexes Layouts(); the layout, the
 // tight cell and the width table count only where the format has them.
 struct ExportChoice {
   int Format = 0;
@@ -28,10 +29,15 @@ struct ExportOutcome {
 struct ExportFormat {
   const char* Name;       // as the dialog and the log name it
   const char* Extension;  // the file name the save dialog suggests ends so
-  std::span<const char* const> Layouts;  // empty: the format has one layout
+  bool HasLayout;         // written in any of Layouts()
   bool HasTightCell;
   bool HasWidthTable;
   ExportOutcome (*Encode)(const FontImage& image, const CapturedFont& font, const ExportChoice& choice);
 };
 
 [[nodiscard]] std::span<const ExportFormat> ExportFormats();
+
+// The captured font drawn again in the tight cell, as tarnby-dump --cell tight
+// draws it, into `image`. The live table, which the window shows and saves,
+// is set aside meanwhile and put back as it was whatever the outcome.
+[[nodiscard]] CaptureOutcome CaptureTightCell(const TFont& font, FontImage& image);

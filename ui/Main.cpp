@@ -133,17 +133,48 @@ void TForm1::ShowSaveFailure(SaveStatus status) {
   }
 }
 
+namespace {
+
+// Why the tight cell could not be drawn; the table itself is untouched.
+QString TightCellFailure(const CaptureOutcome& outcome) {
+  switch (outcome.Status) {
+    case CaptureStatus::Captured: break;
+    case CaptureStatus::CellTooTall: return QStringLiteral("Scan line index out of range.");
+    case CaptureStatus::CellTooWide: return QStringLiteral("Error: Font is too wide to dump!");
+    case CaptureStatus::ScratchOutOfMemory:
+    case CaptureStatus::GlyphOutOfMemory: return QStringLiteral("Error: Not enough memory for the tight cell!");
+    case CaptureStatus::FontUnavailable: return QStringLiteral("Error: Could not load the font!");
+  }
+  return {};
+}
+
+}  // namespace
+
 void TForm1::Export1Click() {
   TExportDialog dialog(this);
   dialog.SetChoice(exportChoice_);
   CentreFrameOn(dialog, this);
   if (dialog.exec() != QDialog::Accepted) return;
   exportChoice_ = dialog.Choice();
+  if (!captured_.Known) {
+    ShowMessage(QStringLiteral("Error: There is no captured font to export!"));
+    return;
+  }
   const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(exportChoice_.Format)];
 
   // Made before the path is asked for, so a table the format cannot hold is
   // said at once.
-  const ExportOutcome file = format.Encode(SnapshotGlyphs(), captured_, exportChoice_);
+  FontImage image;
+  if (exportChoice_.TightCell) {
+    const CaptureOutcome outcome = CaptureTightCell(captured_.Font, image);
+    if (outcome.Status != CaptureStatus::Captured) {
+      ShowMessage(TightCellFailure(outcome));
+      return;
+    }
+  } else {
+    image = SnapshotGlyphs();
+  }
+  const ExportOutcome file = format.Encode(image, captured_, exportChoice_);
   if (!file.Error.empty()) {
     ShowMessage(QStringLiteral("Error: The font cannot be exported as %1: %2.")
                     .arg(QString::fromUtf8(format.Name), QString::fromStdString(file.Error)));

@@ -1,10 +1,14 @@
 #include "UiTestSupport.h"
 
+#include "EmptyFontConfig.h"
+
 #include "FileBytes.h"
 
 #include "ExportDialog.h"
 #include "ExportFormats.h"
+#include "Layout.h"
 #include "Main.h"
+#include "FontImage.h"
 #include "Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +48,16 @@ void PrintTo(const ExportCase& value, std::ostream* out) { *out << value.Name; }
 
 class ExportTest : public FormTest {
 protected:
-  // The font every case exports: not the start-up one, with a style and a script.
+  // The font every case exports: not the start-up one, with a style and a
+  // script, and a tight cell (24 x 32) narrower than its em's (32 x 32).
   void CaptureChosenFont() {
     Form().Font1.Font.Name = "DejaVu Sans Mono";
-    Form().Font1.Font.SetSize(12);
+    Form().Font1.Font.SetSize(20);
     Form().Font1.Font.Style = {fsBold};
     Form().Font1.Font.Charset = RUSSIAN_CHARSET;
     Form().LoadFontData();
   }
-  static inline const std::vector<std::string> ChosenFontArguments = {"-f", "DejaVu Sans Mono", "-s", "12", "--bold",
+  static inline const std::vector<std::string> ChosenFontArguments = {"-f", "DejaVu Sans Mono", "-s", "20", "--bold",
                                                                       "--script", "cyrillic"};
   static inline const QStringList ExportLines(const char* format, const fs::path& path) {
     return {"//-------------------------------", "Font was exported successfully!",
@@ -69,6 +74,7 @@ TEST_P(ExportFormatTest, WritesTarnbyDumpsBytesAndLogsFormatAndPath) {
   ASSERT_GE(format, 0) << chosen.Format << " is not offered";
   CaptureChosenFont();
   const QStringList before = LogLines(Form());
+  const FontImage table = SnapshotGlyphs();
   const fs::path path = dir_.Path() / "window.out";
 
   WhenModal<TExportDialog> choose([&](TExportDialog& dialog) {
@@ -90,11 +96,20 @@ TEST_P(ExportFormatTest, WritesTarnbyDumpsBytesAndLogsFormatAndPath) {
   EXPECT_TRUE(SameBytes(Bytes(dumped), Bytes(path))) << "tarnby-dump first, the window second";
   EXPECT_FALSE(Bytes(path).empty());
   EXPECT_EQ(LogLines(Form()), before + ExportLines(chosen.Format, path));
+  EXPECT_EQ(SnapshotGlyphs(), table) << "the table the window shows and saves is as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ExportFormatTest,
-    testing::Values(ExportCase{"Headerless", "Headerless file", 0, false, false, {"--format", "bin"}}),
+    testing::Values(
+        ExportCase{"Headerless", "Headerless file", 0, false, false, {"--format", "bin"}},
+        ExportCase{"HeaderlessRows", "Headerless file", 1, false, false, {"--layout", "rows"}},
+        ExportCase{"HeaderlessPagesTight", "Headerless file", 3, true, false, {"--layout", "pages", "--cell", "tight"}},
+        ExportCase{"HeaderlessColumns", "Headerless file", 5, false, false, {"--layout", "columns"}},
+        ExportCase{"CArray", "C array", 0, false, false, {"--format", "c"}},
+        ExportCase{"CArrayRowsLsbWithWidths", "C array", 2, false, true, {"--format", "c", "--layout", "rows-lsb", "--widths"}},
+        ExportCase{"CArrayTightPagesMsbWithWidths", "C array", 4, true, true,
+                   {"--format", "c", "--layout", "pages-msb", "--cell", "tight", "--widths"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportTest, DialogOffersEveryFormatAndDisablesWhatAFormatLacks) {
@@ -109,8 +124,8 @@ TEST_F(ExportTest, DialogOffersEveryFormatAndDisablesWhatAFormatLacks) {
     const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(i)];
     EXPECT_EQ(formats->itemText(i), QString::fromUtf8(format.Name));
     dialog.SetChoice({i, 0, true, true});
-    EXPECT_EQ(layouts->isEnabled(), !format.Layouts.empty()) << format.Name;
-    EXPECT_EQ(layouts->count(), static_cast<int>(format.Layouts.size())) << format.Name;
+    EXPECT_EQ(layouts->isEnabled(), format.HasLayout) << format.Name;
+    EXPECT_EQ(layouts->count(), static_cast<int>(Layouts().size())) << format.Name;
     EXPECT_EQ(tight->isEnabled(), format.HasTightCell) << format.Name;
     EXPECT_EQ(widths->isEnabled(), format.HasWidthTable) << format.Name;
     const ExportChoice choice = dialog.Choice();
@@ -175,6 +190,21 @@ TEST_F(ExportTest, FileThatCannotBeCreatedShowsTheSaveMessageAndLogsNothing) {
   ASSERT_TRUE(save->Done());
   EXPECT_EQ(messages.Texts(), QStringList{"Error: Could not open file for saving!"});
   EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+TEST_F(ExportTest, WithNoFontCapturedSaysSoAndWritesNothing) {
+  MessageBoxPilot messages;
+  {
+    const EmptyFontConfig noFonts;
+    ASSERT_TRUE(noFonts.Active());
+    Form();
+  }
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) { dialog.accept(); });
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done());
+  EXPECT_EQ(messages.Texts(),
+            (QStringList{"Error: Could not load the font!", "Error: There is no captured font to export!"}));
+  EXPECT_EQ(LogLines(Form()), QStringList{});
 }
 
 }  // namespace
