@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "AllocationSeam.h"
 #include "EmptyFontConfig.h"
 
 #include "FileBytes.h"
@@ -190,6 +191,26 @@ TEST_F(ExportTest, FileThatCannotBeCreatedShowsTheSaveMessageAndLogsNothing) {
   ASSERT_TRUE(save->Done());
   EXPECT_EQ(messages.Texts(), QStringList{"Error: Could not open file for saving!"});
   EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+TEST_F(ExportTest, TightCellThatRunsOutOfMemoryIsReportedAndTheTableKept) {
+  CaptureChosenFont();
+  const FontImage before = SnapshotGlyphs();
+  MessageBoxPilot messages;
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({0, 0, true, false});
+    dialog.accept();
+  });
+  {
+    const AllocationSeam seam(1 + 0x41);  // the scratch buffer, then codes 0..0x40
+    Action("Export1")->trigger();
+    EXPECT_EQ(seam.Live(), 0) << "the glyphs the tight cell stored are released";
+    EXPECT_EQ(seam.Calls(), 2 + 0x41);
+  }
+  ASSERT_TRUE(choose.Done());
+  EXPECT_EQ(messages.Texts(), QStringList{"Error: Not enough memory for the tight cell!"});
+  EXPECT_EQ(SnapshotGlyphs(), before);
+  EXPECT_EQ(LogLines(Form()).size(), StartupLines.size() + 4) << "the chosen font's load lines only";
 }
 
 TEST_F(ExportTest, WithNoFontCapturedSaysSoAndWritesNothing) {
