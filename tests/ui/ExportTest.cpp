@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"CArray", "C array", 0, false, false, {"--format", "c"}},
         ExportCase{"CArrayRowsLsbWithWidths", "C array", 2, false, true, {"--format", "c", "--layout", "rows-lsb", "--widths"}},
         ExportCase{"CArrayTightPagesMsbWithWidths", "C array", 4, true, true,
-                   {"--format", "c", "--layout", "pages-msb", "--cell", "tight", "--widths"}}),
+                   {"--format", "c", "--layout", "pages-msb", "--cell", "tight", "--widths"}},
+        ExportCase{"Bdf", "BDF", 0, false, false, {"--format", "bdf"}},
+        ExportCase{"Psf2Tight", "PSF2", 0, true, false, {"--format", "psf", "--cell", "tight"}},
+        ExportCase{"GfxHeader", "Adafruit GFX header", 0, false, false, {"--format", "gfx"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportTest, DialogOffersEveryFormatAndDisablesWhatAFormatLacks) {
@@ -191,6 +194,26 @@ TEST_F(ExportTest, FileThatCannotBeCreatedShowsTheSaveMessageAndLogsNothing) {
   ASSERT_TRUE(save->Done());
   EXPECT_EQ(messages.Texts(), QStringList{"Error: Could not open file for saving!"});
   EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+TEST_F(ExportTest, FormatThatCannotHoldTheTableSaysWhyBeforeAskingForAPath) {
+  CaptureChosenFont();  // 32 pixels wide; PSF1 holds 8
+  const QStringList before = LogLines(Form());
+  MessageBoxPilot messages;
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({FormatIndex("PSF1"), 0, false, false});
+    dialog.accept();
+  });
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done());
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_TRUE(messages.Texts()[0].startsWith("Error: The font cannot be exported as PSF1: "))
+      << messages.Texts()[0].toStdString();
+  EXPECT_EQ(LogLines(Form()), before);
+
+  std::vector<std::string> arguments = ChosenFontArguments;
+  arguments.insert(arguments.end(), {"--format", "psf1", "-o", (dir_.Path() / "dump.psf").string()});
+  EXPECT_EQ(RunProgram(TARNBY_DUMP_PROGRAM, arguments).Status, 1) << "tarnby-dump refuses it too";
 }
 
 TEST_F(ExportTest, TightCellThatRunsOutOfMemoryIsReportedAndTheTableKept) {
