@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,22 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Runs `write` with the process's file size limit at `bytes`, so a write fails
+// part-way as on a full disk; SIGXFSZ is ignored meanwhile, so the write
+// fails with EFBIG instead of ending the test. False if the limit cannot be set.
+[[nodiscard]] bool UnderFileSizeLimit(rlim_t bytes, const std::function<void()>& write) {
+  rlimit saved{};
+  if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return false;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = bytes;
+  const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  if (limited) write();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  return limited;
+}
 
 // The golden table, 16 x 8: marks at known columns, the code in binary in
 // strip 0 row 4, its complement in strip 1 row 5, and a bar across both strips.
@@ -189,15 +206,8 @@ TEST_F(FontFileWrite, FailedWriteKeepsOldFile) {
   const Bytes before = BytesOf(ReadWholeFile(file));
 
   // A file size limit makes the write fail part-way, as a full disk would.
-  rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const SaveStatus status = WriteFontFile(file, SnapshotGlyphs(newTable_.Entries()));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  SaveStatus status = SaveStatus::Saved;
+  ASSERT_TRUE(UnderFileSizeLimit(1000, [&] { status = WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())); }));
 
   EXPECT_EQ(status, SaveStatus::CouldNotWrite);
   EXPECT_TRUE(SameBytes(before, BytesOf(ReadWholeFile(file))));
@@ -235,15 +245,8 @@ TEST_F(FontFileWrite, InPlaceWriteThatCannotFitKeepsTheOldFileWhole) {
   const std::string old(100, '\xAA');
   ASSERT_TRUE(WriteWholeFile(file, old));
   SetTempFileCreator(&RefuseTempFile);
-  rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const SaveStatus status = WriteFontFile(file, SnapshotGlyphs(newTable_.Entries()));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  SaveStatus status = SaveStatus::Saved;
+  ASSERT_TRUE(UnderFileSizeLimit(1000, [&] { status = WriteFontFile(file, SnapshotGlyphs(newTable_.Entries())); }));
 
   EXPECT_EQ(status, SaveStatus::CouldNotWrite);
   EXPECT_TRUE(SameBytes(BytesOf(old), BytesOf(ReadWholeFile(file))));

@@ -89,6 +89,21 @@ bool DecodeUtf8(std::string_view bytes, std::size_t& at, char32_t& cp) {
   return true;
 }
 
+// Byte b of row y, most significant bit first, into the glyph's pixels;
+// false when a bit past the glyph's width (the row's padding) is set.
+bool UnpackByte(std::uint8_t byte, std::size_t b, int y, ReadGlyph& glyph) {
+  for (int bit = 0; bit < 8; ++bit) {
+    const std::size_t x = b * 8 + static_cast<std::size_t>(bit);
+    const bool ink = (byte & (0x80u >> bit)) != 0;
+    if (x >= static_cast<std::size_t>(glyph.Width)) {
+      if (ink) return false;
+      continue;
+    }
+    glyph.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.Width) + x] = ink ? 1 : 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) {
@@ -181,16 +196,7 @@ bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) 
       for (std::size_t b = 0; b < rowBytes; ++b) {
         const int hi = HexDigit(line[2 * b]), lo = HexDigit(line[2 * b + 1]);
         if (hi < 0 || lo < 0) return Fail(error, "a bitmap row that is not hex");
-        const unsigned byte = static_cast<unsigned>(hi * 16 + lo);
-        for (int bit = 0; bit < 8; ++bit) {
-          const std::size_t x = b * 8 + static_cast<std::size_t>(bit);
-          const bool ink = (byte & (0x80u >> bit)) != 0;
-          if (x >= static_cast<std::size_t>(glyph.Width)) {
-            if (ink) return Fail(error, "ink in a row's padding");
-            continue;
-          }
-          glyph.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.Width) + x] = ink ? 1 : 0;
-        }
+        if (!UnpackByte(static_cast<std::uint8_t>(hi * 16 + lo), b, y, glyph)) return Fail(error, "ink in a row's padding");
       }
     }
     if (!lines.Next(line) || line != "ENDCHAR") return Fail(error, "no ENDCHAR");
@@ -240,16 +246,7 @@ bool ReadPsfStrictly(std::string_view bytes, ReadFont& font, std::string& error)
     glyph.Pixels.assign(static_cast<std::size_t>(glyph.Width) * static_cast<std::size_t>(glyph.Height), 0);
     for (int y = 0; y < glyph.Height; ++y) {
       for (std::size_t b = 0; b < rowBytes; ++b) {
-        const auto byte = static_cast<std::uint8_t>(bytes[at++]);
-        for (int bit = 0; bit < 8; ++bit) {
-          const std::size_t x = b * 8 + static_cast<std::size_t>(bit);
-          const bool ink = (byte & (0x80u >> bit)) != 0;
-          if (x >= static_cast<std::size_t>(glyph.Width)) {
-            if (ink) return Fail(error, "ink in a row's padding");
-            continue;
-          }
-          glyph.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.Width) + x] = ink ? 1 : 0;
-        }
+        if (!UnpackByte(static_cast<std::uint8_t>(bytes[at++]), b, y, glyph)) return Fail(error, "ink in a row's padding");
       }
     }
     font.Glyphs.push_back(std::move(glyph));

@@ -36,6 +36,17 @@ QIcon Swatch(TColor color) {
   return QIcon(pixmap);
 }
 
+// Selects, without a signal, the first item that starts with the typed text
+// (none for no text), as a search.
+void SelectFirstStartingWith(QListWidget& list, const QString& text) {
+  int row = -1;
+  if (!text.isEmpty())
+    for (int i = 0; i < list.count() && row < 0; ++i)
+      if (list.item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
+  const QSignalBlocker blocker(&list);
+  list.setCurrentRow(row);
+}
+
 }  // namespace
 
 const std::vector<NamedColor>& StandardColors() {
@@ -146,15 +157,8 @@ const FontFamilyInfo* TFontDialog::CurrentFamily() const {
 void TFontDialog::FontEdited(const QString& text) {
   // Typing selects the first family that starts with the text, as a search,
   // and leaves the text as typed.
-  int row = -1;
-  if (!text.isEmpty())
-    for (int i = 0; i < ui_->FontList->count() && row < 0; ++i)
-      if (ui_->FontList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
-  {
-    const QSignalBlocker blocker(ui_->FontList);
-    ui_->FontList->setCurrentRow(row);
-  }
-  if (row >= 0) ui_->FontList->scrollToItem(ui_->FontList->item(row));
+  SelectFirstStartingWith(*ui_->FontList, text);
+  if (const int row = ui_->FontList->currentRow(); row >= 0) ui_->FontList->scrollToItem(ui_->FontList->item(row));
   ShowFamily(CurrentFamily());
   ShowSample();
 }
@@ -167,14 +171,7 @@ void TFontDialog::FontRowChanged(int row) {
 
 void TFontDialog::StyleEdited(const QString& text) {
   // Like the face: typing selects the first style that starts with the text.
-  int row = -1;
-  if (!text.isEmpty())
-    for (int i = 0; i < ui_->StyleList->count() && row < 0; ++i)
-      if (ui_->StyleList->item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
-  {
-    const QSignalBlocker blocker(ui_->StyleList);
-    ui_->StyleList->setCurrentRow(row);
-  }
+  SelectFirstStartingWith(*ui_->StyleList, text);
   ShowSample();
 }
 
