@@ -7,7 +7,6 @@
 #include "FontCatalog.h"
 #include "FontFile.h"
 #include "GfxFont.h"
-#include "Glyphs.h"
 #include "Outputs.h"
 #include "Preview.h"
 #include "Psf.h"
@@ -40,18 +39,6 @@ public:
 [[noreturn]] void Failure(const std::string& message) { throw DumpFailure(ExitFailure, message); }
 
 constexpr char BinaryToTerminal[] = "refusing to write binary font data to a terminal; use -o FILE or redirect";
-
-const char* FormatName(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::Binary: return "bin";
-    case OutputFormat::CSource: return "c";
-    case OutputFormat::Bdf: return "bdf";
-    case OutputFormat::Psf: return "psf";
-    case OutputFormat::Psf1: return "psf1";
-    case OutputFormat::Gfx: return "gfx";
-  }
-  return "bin";
-}
 
 std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -119,17 +106,9 @@ struct Captured {
   ResolvedFace Face;
 };
 
-// Empties the glyph table on every way out: the run keeps only its snapshot.
-struct GlyphTableRelease {
-  GlyphTableRelease() = default;
-  GlyphTableRelease(const GlyphTableRelease&) = delete;
-  GlyphTableRelease& operator=(const GlyphTableRelease&) = delete;
-  ~GlyphTableRelease() { ClearGlyphs(); }
-};
-
 Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule) {
-  const GlyphTableRelease release;
-  const CaptureOutcome outcome = encoding ? CaptureGlyphs(font, *encoding, rule) : CaptureGlyphs(font, rule);
+  Captured captured;
+  const CaptureOutcome outcome = CaptureAside(font, encoding, rule, captured.Image);
   const std::string cell = CellText(outcome.CellWidth, outcome.CellHeight);
   switch (outcome.Status) {
     case CaptureStatus::Captured: break;
@@ -146,7 +125,8 @@ Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding,
     case CaptureStatus::FontUnavailable:
       Failure("cannot load the font: " + outcome.Detail);
   }
-  return {SnapshotGlyphs(), outcome.Face};
+  captured.Face = outcome.Face;
+  return captured;
 }
 
 // What cells of the layout a file of this size could hold, as a hint after a mismatch.

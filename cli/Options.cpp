@@ -16,6 +16,11 @@
 
 namespace {
 
+// --format's names.
+constexpr std::pair<OutputFormat, const char*> FormatNames[] = {
+    {OutputFormat::Binary, "bin"}, {OutputFormat::CSource, "c"}, {OutputFormat::Bdf, "bdf"},
+    {OutputFormat::Psf, "psf"},    {OutputFormat::Psf1, "psf1"}, {OutputFormat::Gfx, "gfx"}};
+
 enum class OptionId {
   Font, Size, Bold, Italic, Underline, StrikeOut, Script, Encoding,
   Output, Format, Name, Preview, Scale, Show, Codes, Info,
@@ -298,10 +303,7 @@ private:
   }
 
   static std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    constexpr std::pair<std::string_view, OutputFormat> Formats[] = {
-        {"bin", OutputFormat::Binary}, {"c", OutputFormat::CSource}, {"bdf", OutputFormat::Bdf},
-        {"psf", OutputFormat::Psf},    {"psf1", OutputFormat::Psf1}, {"gfx", OutputFormat::Gfx}};
-    for (const auto& [key, format] : Formats)
+    for (const auto& [format, key] : FormatNames)
       if (name == key) return format;
     return std::nullopt;
   }
@@ -376,6 +378,12 @@ private:
 };
 
 }  // namespace
+
+const char* FormatName(OutputFormat format) {
+  for (const auto& [known, name] : FormatNames)
+    if (known == format) return name;
+  return FormatNames[0].second;
+}
 
 ParseOutcome ParseOptions(std::span<const std::string_view> args) { return Parser().Run(args); }
 

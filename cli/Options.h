@@ -48,6 +48,9 @@ enum class OutputFormat {
 
 using CodeSet = std::bitset<256>;
 
+// The name --format takes for the format: "bin", "c", "bdf", ...
+[[nodiscard]] const char* FormatName(OutputFormat format);
+
 struct DumpOptions {
   RunMode Mode = RunMode::Dump;
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -152,12 +153,43 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const 
   return outcome;
 }
 
+// Holds the live table's entries and metrics while a capture beside it uses
+// the table.
+class TableSetAside {
+public:
+  TableSetAside() {
+    std::copy(std::begin(Glyphs), std::end(Glyphs), std::begin(entries_));
+    std::fill(std::begin(Glyphs), std::end(Glyphs), TGlyphEntry{});
+    metrics_ = GlyphsMetrics;
+    GlyphsMetrics = {};
+  }
+  ~TableSetAside() {
+    ClearGlyphs();
+    std::copy(std::begin(entries_), std::end(entries_), std::begin(Glyphs));
+    GlyphsMetrics = metrics_;
+  }
+  TableSetAside(const TableSetAside&) = delete;
+  TableSetAside& operator=(const TableSetAside&) = delete;
+
+private:
+  TGlyphEntry entries_[GlyphCount];
+  TGlyphTableMetrics metrics_;
+};
+
 }  // namespace
 
 CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule) { return Capture(font, nullptr, std::nullopt, rule); }
 
 CaptureOutcome CaptureGlyphs(const TFont& font, const CodePage& encoding, CellRule rule) {
   return Capture(font, nullptr, encoding, rule);
+}
+
+CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
+                            FontImage& image) {
+  const TableSetAside aside;
+  const CaptureOutcome outcome = Capture(font, nullptr, encoding, rule);
+  if (outcome.Status == CaptureStatus::Captured) image = SnapshotGlyphs();
+  return outcome;
 }
 
 CaptureOutcome MeasureCaptureCell(const TFont& font) {

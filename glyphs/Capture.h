@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CodePage.h"
+#include "FontImage.h"
 #include "Graphics.h"
 #include "ResolvedFace.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -48,6 +50,15 @@ enum class CellRule { AtLeastEm, Tight };
 // that Font.Charset names.
 [[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, const CodePage& encoding,
                                            CellRule rule = CellRule::AtLeastEm);
+
+// A capture made beside the live table: `font` (through `encoding` when one
+// is given) is captured and, when that succeeds, its snapshot lands in
+// `image`. Glyphs and its metrics are set aside meanwhile and put back as
+// they were whatever the outcome, so the window keeps showing and saving the
+// table it had. The entries are moved, not copied, so putting them back
+// cannot fail.
+[[nodiscard]] CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
+                                          FontImage& image);
 
 // The capture's measuring pass alone, which leaves Glyphs untouched: the cell
 // W x C and the face; Status is Captured when a capture of `font` would fit

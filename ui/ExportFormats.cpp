@@ -6,13 +6,11 @@
 #include "FontContainer.h"
 #include "FontFile.h"
 #include "GfxFont.h"
-#include "Glyphs.h"
 #include "Layout.h"
 #include "Psf.h"
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -74,36 +72,6 @@ const std::array<ExportFormat, 6> Formats{{
     {"Adafruit GFX header", ".h", false, true, false, &GfxHeader},
 }};
 
-// Holds the live table's entries and metrics while a second capture uses the
-// table. They are moved, not copied, so putting them back cannot fail.
-class TableSetAside {
-public:
-  TableSetAside() {
-    std::copy(std::begin(Glyphs), std::end(Glyphs), std::begin(entries_));
-    std::fill(std::begin(Glyphs), std::end(Glyphs), TGlyphEntry{});
-    metrics_ = GlyphsMetrics;
-    GlyphsMetrics = {};
-  }
-  ~TableSetAside() {
-    ClearGlyphs();
-    std::copy(std::begin(entries_), std::end(entries_), std::begin(Glyphs));
-    GlyphsMetrics = metrics_;
-  }
-  TableSetAside(const TableSetAside&) = delete;
-  TableSetAside& operator=(const TableSetAside&) = delete;
-
-private:
-  TGlyphEntry entries_[GlyphCount];
-  TGlyphTableMetrics metrics_;
-};
-
 }  // namespace
 
 std::span<const ExportFormat> ExportFormats() { return Formats; }
-
-CaptureOutcome CaptureTightCell(const TFont& font, FontImage& image) {
-  const TableSetAside aside;
-  const CaptureOutcome outcome = CaptureGlyphs(font, CellRule::Tight);
-  if (outcome.Status == CaptureStatus::Captured) image = SnapshotGlyphs();
-  return outcome;
-}

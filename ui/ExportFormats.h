@@ -36,8 +36,3 @@ struct ExportFormat {
 };
 
 [[nodiscard]] std::span<const ExportFormat> ExportFormats();
-
-// The captured font drawn again in the tight cell, as tarnby-dump --cell tight
-// draws it, into `image`. The live table, which the window shows and saves,
-// is set aside meanwhile and put back as it was whatever the outcome.
-[[nodiscard]] CaptureOutcome CaptureTightCell(const TFont& font, FontImage& image);

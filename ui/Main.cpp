@@ -166,7 +166,7 @@ void TForm1::Export1Click() {
   // said at once.
   FontImage image;
   if (exportChoice_.TightCell) {
-    const CaptureOutcome outcome = CaptureTightCell(captured_.Font, image);
+    const CaptureOutcome outcome = CaptureAside(captured_.Font, std::nullopt, CellRule::Tight, image);
     if (outcome.Status != CaptureStatus::Captured) {
       ShowMessage(TightCellFailure(outcome));
       return;
