@@ -11,8 +11,9 @@
 struct FontImage {
   int CellWidth = 0;
   int CellHeight = 0;
-  // How many codes, from 0 up, hold a glyph: 256 after a capture that
-  // completed, fewer after one that stopped, 0 for an empty table.
+  // How many glyphs it holds: for the codes of a code page, those from 0 up
+  // (256 after a capture that completed, fewer after one that stopped, 0 for
+  // an empty table); for a set of characters, one per entry of CodePoints.
   int Codes = 0;
   std::vector<std::uint8_t> Pixels;  // Codes glyphs of W x C bytes each, row-major, 1 = ink
   // What the capture measured: the baseline row and, for each of the Codes
@@ -20,6 +21,16 @@ struct FontImage {
   // a file read back, which holds pixels only.
   int Baseline = 0;
   std::vector<GlyphMetrics> Metrics;
+  // The character each glyph stands for, ascending, when the image holds a
+  // set of characters rather than the codes of a code page; empty when glyph
+  // i is byte code i.
+  std::vector<char32_t> CodePoints;
+  // Bits per pixel: each pixel is 0..(1 << Depth) - 1, 0 background and the
+  // top value full ink.
+  int Depth = 1;
+  // Columns every glyph was moved right, so that ink left of its origin stays
+  // in the cell: each glyph's origin is at column InkShift on the Baseline row.
+  int InkShift = 0;
 
   [[nodiscard]] std::size_t GlyphBytes() const {
     return static_cast<std::size_t>(CellWidth) * static_cast<std::size_t>(CellHeight);
