@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Capture.h"
 #include "CodePage.h"
 #include "FontCatalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontCatalog.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Whole-process figures for tarnby-dump against its yardsticks, with DejaVu Sans
 # at 24 pt (32 pixels) and all 256 codes:
 #   by path    tarnby-dump -f FILE        against otf2bdf -p 24 -r 96 -l 0_255 FILE

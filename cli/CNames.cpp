@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CNames.h"
 
 #include <algorithm>

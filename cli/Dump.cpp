@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Dump.h"
 
 #include "AsciiText.h"

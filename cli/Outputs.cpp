@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Outputs.h"
 
 #include "Quoting.h"

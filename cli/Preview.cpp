@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Preview.h"
 
 #include <png.h>

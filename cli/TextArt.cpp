@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TextArt.h"
 
 #include "Characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as a font file, captured at a size, style and charset that
 // three leading bytes choose (the size as an em or, with bit 4 of the style
 // byte, as a cell height; bit 5 asks for the tight cell). Every run must end

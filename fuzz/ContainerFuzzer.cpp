@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary tables and metrics through every container writer: the cell, the
 // number of codes, the baseline, the code page, the GFX range, each advance
 // and every pixel come from the input. What each writer makes must read back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as a saved font file with an arbitrary cell size, through the
 // code behind tarnby-dump --view, in any layout: the read-back must refuse
 // it with a defined status or decode it so that encoding the image again in

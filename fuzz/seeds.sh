@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the fuzz targets' seed corpora from the installed test fonts, so none
 # is kept in the repository:
 #   OUT/capture   each font cut down to a few characters (cheap to mutate and to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CSource.h"
 
 #include "Characters.h"

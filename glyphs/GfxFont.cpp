@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GfxFont.h"
 
 #include "Characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Psf.h"
 
 #include "Characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExportDialog.h"
 
 #include "CommandGuard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontCheck.h"
 
 #include "Capture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormDesign.h"
 
 #include <QWidget>

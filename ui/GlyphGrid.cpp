@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GlyphGrid.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GlyphView.h"
 
 #include "Characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scales the program's picture up for launchers and docks, by nearest
 // neighbour so its pixels stay sharp squares: tarnby-scale-icon IN OUT SIZE.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a dump by family name can do, as the yardstick for tarnby-dump:
 // one fontconfig match for the family, then one FreeType render per code of
 // Latin-1 into a cell, written out as one byte per pixel. No catalogue, no

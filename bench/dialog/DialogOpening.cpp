@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font dialog's first opening, timed in a fresh process: listing the
 // families, filling the lists, showing the dialog and painting its sample.
 // fontconfig has started before, as the window's start-up capture starts it.

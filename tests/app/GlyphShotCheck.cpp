@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds the glyph view's sheet in a screenshot (binary PPM) and compares each
 // cell with a saved font file, decoded by the file format's own reader.
 // Usage: tarnby_glyph_shot_check SHOT.ppm FONT.bin W C

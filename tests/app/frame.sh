@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program under Xvfb with a window manager (openbox) that frames its
 # windows: the main window's frame is 307 x 298 at 34,61, the About box's
 # frame is centred on the screen, and the font and save dialogs' frames on the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program under Xvfb with a window manager: save the start-up table
 # with Ctrl+S, open the glyph view with Ctrl+G, zoom out to 1 with Ctrl+-, take
 # a screenshot of the view and compare its cells with the saved file.

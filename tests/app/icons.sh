@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The PNG icons the build makes are the 32 x 32 picture scaled by nearest
 # neighbour: each equals ImageMagick's -sample of the picture, pixel for pixel.
 # Usage: icons.sh PICTURE ICON-DIR SCRATCH-DIR

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program under Xvfb: its window maps with the title, Alt+X ends it,
 # and it exits with status 0.
 tarnby=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Dump.h"
 #include "FileModes.h"
 #include "FontFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C array and the GFX header in firmware: an ATmega328P program built with
 // avr-gcc and avr-libc reads both from flash and prints every glyph over its
 // UART while simavr runs it, and the printed pixels are the capture's; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileBytes.h"
 #include "Subprocess.h"
 #include "TempDir.h"

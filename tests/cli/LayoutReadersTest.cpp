@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Capture.h"
 #include "FontFile.h"
 #include "Layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Bdf.h"
 #include "Capture.h"
 #include "FontCatalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our PSF through the Linux console's tools: psfxtable reads each back and
 // extracts its Unicode table, and bdf2psf, given our BDF, builds a console
 // font with the same glyphs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our GFX header through C compilers: it compiles alone, strictly, as C99 and
 // C++17, and a renderer that follows the published meaning of the fields
 // draws the capture's pixels from it.

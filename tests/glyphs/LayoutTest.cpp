@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontFile.h"
 #include "Layout.h"
 #include "FileBytes.h"

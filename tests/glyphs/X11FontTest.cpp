@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our BDF through the X server: bdftopcf converts it without a word, Xvfb
 // serves it from a font folder, xlsfonts reports our metrics, and an X client
 // draws every character and reads the pixels back.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes the Debian package and checks it holds the programs, the manual page,
 # the desktop entry and the icon, the fields apt needs, the libraries it links
 # as dependencies, and the project's version in the package, the program and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ContainerCheck.h"
 
 #include "Bdf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Capture.h"
 #include "FontCatalog.h"
 #include "FontImage.h"

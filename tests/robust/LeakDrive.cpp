@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a user takes it through one session, for the leak check to run
 // under valgrind: start-up capture, a second capture chosen in the font dialog,
 // a save, then Exit1Click. Exits non-zero if any step did not happen, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontFile.h"
 #include "FontImage.h"
 #include "Glyphs.h"

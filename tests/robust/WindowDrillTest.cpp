@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontDialog.h"
 #include "FontFile.h"
 #include "FontImage.h"

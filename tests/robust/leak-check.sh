@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one window session under valgrind memcheck. It fails on any definitely
 # or indirectly lost block left after the suppressions, which cover only what
 # platform libraries keep, and on any other memory error.

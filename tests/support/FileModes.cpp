@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileModes.h"
 
 #include <sys/syscall.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PrivateFonts.h"
 
 #include "FileBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BitmapPixels.h"
 
 #include "Graphics.h"

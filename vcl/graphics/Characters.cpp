@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Characters.h"
 
 #include "CodePage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FaceSize.h"
 
 #include "FreeType.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontFace.h"
 
 #include "FreeType.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontRenderer.h"
 
 #include "CodePage.h"

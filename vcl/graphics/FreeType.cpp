@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FreeType.h"
 
 #include "Graphics.h"

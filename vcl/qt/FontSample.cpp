@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FontSample.h"
 
 #include "Bitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GlyphInk.h"
 
 #include <gtest/gtest.h>

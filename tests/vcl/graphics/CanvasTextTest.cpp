@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CodePage.h"
 #include "FontCatalog.h"
 #include "Graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AsciiText.h"
 #include "Bitmap.h"
 #include "FontCatalog.h"
