@@ -111,6 +111,11 @@ void TForm1::Selectafonttodump1Click() {
 }
 
 void TForm1::Savecurrentfonttoafile1Click() {
+  // Without a capture the file would be empty, and it would replace one.
+  if (!captured_.Known) {
+    ShowMessage(QStringLiteral("Error: There is no captured font to save!"));
+    return;
+  }
   Save1.InitialDir = StartDirectory;
   Save1.FileName.clear();
   Save1.Filter = "All files ( *.* )|*.*";

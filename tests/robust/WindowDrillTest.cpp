@@ -112,6 +112,36 @@ TEST_F(WindowDrill, ColourEmojiFaceGoesToTheExceptionReportAndTheTableIsKept) {
   EXPECT_TRUE(TableIs(before));
 }
 
+// A configuration that draws the start-up font in the emoji face: the window
+// opens with no table, and a save must not empty the file it is pointed at.
+TEST_F(WindowDrill, StartupFontTooTallLeavesNothingToSaveAndTheFileKept) {
+  if (!fs::exists(NotoColorEmojiFile)) GTEST_SKIP() << NotoColorEmojiFile << " is missing (fonts-noto-color-emoji)";
+  PrivateFontFolder folder;
+  ASSERT_TRUE(folder.Link("NotoColorEmoji.ttf", NotoColorEmojiFile));
+  ASSERT_TRUE(folder.Install(R"(<match target="pattern">
+      <test name="family"><string>MS Sans Serif</string></test>
+      <edit name="family" mode="prepend" binding="strong"><string>Noto Color Emoji</string></edit>
+    </match>)"));
+  const fs::path path = dir_.Path() / "font.bin";
+  ASSERT_TRUE(WriteWholeFile(path, "old contents"));
+
+  MessageBoxPilot messages;
+  TForm1& form = Form();
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].Text, "Scan line index out of range.");
+  EXPECT_EQ(messages.Shown()[0].Icon, QMessageBox::Critical);
+
+  WhenModal<QFileDialog> confirm([&path](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(path.string()));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  Trigger("Savecurrentfonttoafile1");
+  EXPECT_FALSE(confirm.Done()) << "no path is asked for";
+  EXPECT_EQ(messages.Texts(), (QStringList{"Scan line index out of range.", "Error: There is no captured font to save!"}));
+  EXPECT_EQ(ReadWholeFile(path), "old contents");
+  EXPECT_EQ(LogLines(form), QStringList{});
+}
+
 struct SaveTarget {
   const char* Name;
   // Lays out the folder and gives the path the user confirms.

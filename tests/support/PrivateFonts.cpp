@@ -72,13 +72,13 @@ bool PrivateFontFolder::Link(const std::string& fileName, const fs::path& target
   return !error;
 }
 
-bool PrivateFontFolder::Install() {
+bool PrivateFontFolder::Install(const std::string& rules) {
   if (previous_ != nullptr || FcInit() != FcTrue) return false;
   FcConfig* config = FcConfigCreate();
   if (config == nullptr) return false;
   // The tests' own configuration (FONTCONFIG_FILE), then this folder, as a
-  // <dir> like any other font folder.
-  const std::string folder = "<fontconfig><dir>" + Path().string() + "</dir></fontconfig>";
+  // <dir> like any other font folder, and the rules after both.
+  const std::string folder = "<fontconfig><dir>" + Path().string() + "</dir>" + rules + "</fontconfig>";
   const bool built = FcConfigParseAndLoad(config, nullptr, FcTrue) == FcTrue &&
                      FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(folder.c_str()), FcTrue) ==
                          FcTrue &&

@@ -29,7 +29,8 @@ struct SfntTable {
 // configuration plus this folder the current one, for as long as the object
 // lives, so the catalogue, the font dialog and the capture see the folder's
 // files as installed faces. Files go in before Install, as a user drops them
-// into a font folder before starting the program.
+// into a font folder before starting the program. `rules` are more elements
+// of a fontconfig file (<match>, <alias>), read after the folder.
 class PrivateFontFolder {
 public:
   PrivateFontFolder() = default;
@@ -39,7 +40,7 @@ public:
 
   [[nodiscard]] bool Add(const std::string& fileName, const std::string& bytes) const;
   [[nodiscard]] bool Link(const std::string& fileName, const std::filesystem::path& target) const;
-  [[nodiscard]] bool Install();
+  [[nodiscard]] bool Install(const std::string& rules = {});
 
   [[nodiscard]] const std::filesystem::path& Path() const { return dir_.Path(); }
 

@@ -465,6 +465,24 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveFailureTest,
                                          SaveFailure{"PathTooLong", "Error: Could not open file for saving!"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(MainWindowTest, SaveWithNoFontCapturedSaysSoAndKeepsTheFile) {
+  const fs::path path = dir_.Path() / "kept.bin";
+  ASSERT_TRUE(WriteWholeFile(path, "old contents"));
+  MessageBoxPilot messages;
+  {
+    const EmptyFontConfig noFonts;
+    ASSERT_TRUE(noFonts.Active());
+    Form();
+  }
+  auto confirm = SaveAs(path.string());
+  Press(Form(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(confirm->Done()) << "no path is asked for";
+  EXPECT_EQ(messages.Texts(),
+            (QStringList{"Error: Could not load the font!", "Error: There is no captured font to save!"}));
+  EXPECT_EQ(ReadWholeFile(path), "old contents");
+  EXPECT_EQ(LogLines(Form()), QStringList{});
+}
+
 TEST_F(MainWindowTest, AboutShowsTheSameBoxEachTimeWhileTheWindowTakesNoCommands) {
   TForm1& form = Form();
   TAboutBox about;
