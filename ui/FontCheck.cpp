@@ -10,6 +10,8 @@ QString CaptureProblem(const TFont& font) {
   };
   switch (cell.Status) {
     case CaptureStatus::CellTooTall:
+      if (cell.CellWidth > SurfaceSize)
+        return sized("Too tall and too wide to dump: the cell would be %1 × %2 pixels, and it can be at most %3 × %3.");
       return sized("Too tall to dump: the cell would be %1 × %2 pixels, and it can be at most %3 high.");
     case CaptureStatus::CellTooWide:
       return sized("Too wide to dump: the cell would be %1 × %2 pixels, and it can be at most %3 wide.");

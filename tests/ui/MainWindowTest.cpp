@@ -12,6 +12,7 @@
 #include "EmptyFontConfig.h"
 #include "FileBytes.h"
 #include "GlyphTables.h"
+#include "TestFonts.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -183,29 +184,38 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogPlacementTest,
 // font, with the cell it would have needed.
 TEST_F(MainWindowTest, FontDialogSaysWhenAFontIsTooLargeToDump) {
   Form();
-  QString tooWide, tooTall, fits;
+  QString tooWide, tooTall, tooTallAndWide, fits;
   WhenModal<TFontDialog> look([&](TFontDialog& dialog) {
     const auto* sample = dialog.findChild<FontSample*>(QStringLiteral("SampleView"));
     Type(dialog, "FontEdit", "DejaVu Sans");
     Type(dialog, "SizeEdit", "44");
     tooWide = sample->Notice();
     Type(dialog, "SizeEdit", "48");
-    tooTall = sample->Notice();
+    tooTallAndWide = sample->Notice();
     Type(dialog, "SizeEdit", "24");
     fits = sample->Notice();
+    Type(dialog, "FontEdit", "DejaVu Sans Mono");
+    Type(dialog, "SizeEdit", "48");
+    tooTall = sample->Notice();
     dialog.reject();
   });
   Action("Selectafonttodump1")->trigger();
   ASSERT_TRUE(look.Done());
-  TFont font;
-  font.Name = "DejaVu Sans";
-  font.SetSize(48);
-  const CaptureOutcome tall = MeasureCaptureCell(font);
+  const CaptureOutcome tall = MeasureCaptureCell(MakeFontInPoints("DejaVu Sans Mono", 48));
   ASSERT_EQ(tall.Status, CaptureStatus::CellTooTall);
+  ASSERT_LE(tall.CellWidth, SurfaceSize);
+  const CaptureOutcome both = MeasureCaptureCell(MakeFontInPoints("DejaVu Sans", 48));
+  ASSERT_EQ(both.Status, CaptureStatus::CellTooTall);
+  ASSERT_GT(both.CellWidth, SurfaceSize);
   EXPECT_EQ(tooWide, QString::fromUtf8("Too wide to dump: the cell would be 80 × 72 pixels, and it can be at most 72 wide."));
   EXPECT_EQ(tooTall, QString::fromUtf8("Too tall to dump: the cell would be %1 × %2 pixels, and it can be at most 72 high.")
                          .arg(tall.CellWidth)
                          .arg(tall.CellHeight));
+  EXPECT_EQ(tooTallAndWide,
+            QString::fromUtf8("Too tall and too wide to dump: the cell would be %1 × %2 pixels, and it can be at most "
+                              "72 × 72.")
+                .arg(both.CellWidth)
+                .arg(both.CellHeight));
   EXPECT_EQ(fits, "");
   EXPECT_EQ(LogLines(Form()), StartupLines);
 }

@@ -8,10 +8,12 @@
 
 #include <QMessageBox>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -61,7 +63,7 @@ const std::vector<NamedColor>& StandardColors() {
 }
 
 const std::vector<int>& StandardFontSizes() {
-  static const std::vector<int> sizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
+  static const std::vector<int> sizes = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
   return sizes;
 }
 
@@ -305,11 +307,19 @@ TFontDialog::Refusal TFontDialog::Refused() const {
     return {tr("There is no font with that name.\nChoose a font from the list of fonts."), ui_->FontEdit};
   if (ui_->StyleList->findItems(ui_->StyleEdit->text().trimmed(), Qt::MatchFixedString).isEmpty())
     return {tr("There is no style with that name.\nChoose a style from the list of styles."), ui_->StyleEdit};
-  bool number = false;
-  const int points = ui_->SizeEdit->text().trimmed().toInt(&number);
-  if (!number || points <= 0) return {tr("Size must be a whole number of points."), ui_->SizeEdit};
-  if (Options.Contains(fdLimitSize) && (points < MinFontSize || points > MaxFontSize))
-    return {tr("Size must be between %1 and %2 points.").arg(MinFontSize).arg(MaxFontSize), ui_->SizeEdit};
+  // 0, -3 and a number too long for any type are whole numbers too: they are
+  // out of range, not malformed.
+  static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+  const QString typed = ui_->SizeEdit->text().trimmed();
+  if (!wholeNumber.match(typed).hasMatch()) return {tr("Size must be a whole number of points."), ui_->SizeEdit};
+  const bool limited = Options.Contains(fdLimitSize);
+  // Unlimited, a size still needs a pixel height that an int holds.
+  const qlonglong least = limited ? MinFontSize : 1;
+  const qlonglong most = limited ? MaxFontSize : qlonglong{std::numeric_limits<int>::max()} * 72 / TFont::PixelsPerInch;
+  bool fits = false;
+  const qlonglong points = typed.toLongLong(&fits);
+  if (!fits || points < least || points > most)
+    return {tr("Size must be between %1 and %2 points.").arg(least).arg(most), ui_->SizeEdit};
   return {};
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,6 +169,10 @@ TEST_F(FontDialogTest, EffectsAreHiddenWithoutTheirOptionAndLeaveFontsEffectsAlo
 }
 
 TEST_F(FontDialogTest, ScalableFaceListsTheStandardSizesWithinTheLimits) {
+  dialog_.Populate();
+  Pick("FontList", "DejaVu Sans");
+  EXPECT_EQ(Items("SizeList"), (QStringList{"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
+                                            "26", "28", "36", "48"}));
   dialog_.MinFontSize = 10;
   dialog_.MaxFontSize = 24;
   dialog_.Populate();
@@ -253,6 +258,30 @@ TEST_F(FontDialogTest, StyleBoxTakesFocusByClickAndTabAndTypingChoosesAStyle) {
   dialog_.accept();
   ASSERT_EQ(dialog_.result(), QDialog::Accepted);
   EXPECT_EQ(dialog_.Font.Style, (TFontStyles{fsBold, fsItalic}));
+}
+
+TEST_F(FontDialogTest, MnemonicsFocusTheFaceStyleAndSizeFields) {
+  dialog_.show();
+  dialog_.Populate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  for (const auto& [key, field] : {std::pair{Qt::Key_Y, "StyleEdit"}, {Qt::Key_S, "SizeEdit"}, {Qt::Key_F, "FontEdit"}}) {
+    QTest::keyClick(&dialog_, key, Qt::AltModifier);
+    EXPECT_EQ(dialog_.focusWidget(), &Field<QLineEdit>(field)) << field;
+  }
+}
+
+TEST_F(FontDialogTest, WithoutLimitsAnySizeFromOnePointIsTaken) {
+  dialog_.Options.Exclude(fdLimitSize);
+  dialog_.show();
+  dialog_.Populate();
+  Type("SizeEdit", "0");
+  MessageBoxPilot messages;
+  dialog_.accept();
+  EXPECT_EQ(messages.Texts(), QStringList{"Size must be between 1 and 1610612735 points."});
+  Type("SizeEdit", "72");
+  dialog_.accept();
+  ASSERT_EQ(dialog_.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog_.Font.Size(), 72);
 }
 
 TEST_F(FontDialogTest, StyleThatIsNotListedIsRefused) {
@@ -401,6 +430,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SizeAboveTheLimit", "DejaVu Sans", "49", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
         Refusal{"SizeBelowTheLimit", "DejaVu Sans", "5", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
         Refusal{"LimitsInTheMessage", "DejaVu Sans", "22", 8, 20, "Size must be between 8 and 20 points.", "SizeEdit"},
+        Refusal{"SizeZero", "DejaVu Sans", "0", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
+        Refusal{"SizeNegative", "DejaVu Sans", "-12", 6, 48, "Size must be between 6 and 48 points.", "SizeEdit"},
+        Refusal{"SizeTooLongForAnyNumberType", "DejaVu Sans", "123456789012345678901234", 6, 48,
+                "Size must be between 6 and 48 points.", "SizeEdit"},
         Refusal{"SizeNotANumber", "DejaVu Sans", "twelve", 6, 48, "Size must be a whole number of points.", "SizeEdit"},
         Refusal{"SizeNotWhole", "DejaVu Sans", "12.5", 6, 48, "Size must be a whole number of points.", "SizeEdit"}),
     [](const auto& info) { return std::string(info.param.Name); });
