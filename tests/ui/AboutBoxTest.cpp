@@ -46,6 +46,21 @@ TEST(AboutBoxTest, HoldsTheDesignedTextsAndSizes) {
   EXPECT_EQ(ok->parentWidget(), &box);
 }
 
+TEST(AboutBoxTest, CopyrightLineIsWholeOnOneLineClearOfTheButton) {
+  TAboutBox box;
+  box.show();
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("Copyright"));
+  const auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(ok, nullptr);
+  const QFontMetrics metrics(label->font());
+  EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+  EXPECT_GE(label->height(), metrics.height());
+  EXPECT_LT(label->height(), 2 * metrics.height()) << "room for one line only";
+  const QRect onBox(label->mapTo(&box, QPoint(0, 0)), label->size());
+  EXPECT_FALSE(onBox.intersects(ok->geometry()));
+}
+
 TEST(AboutBoxTest, PictureIsStretchedByNearestNeighbour) {
   TAboutBox box;
   box.show();

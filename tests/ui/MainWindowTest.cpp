@@ -97,13 +97,13 @@ TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
   const QList<QAction*> items = file->actions();
   ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(items[0]->objectName(), "Selectafonttodump1");
-  EXPECT_EQ(items[0]->text(), "Select a &font to dump");
+  EXPECT_EQ(items[0]->text(), "Select a &font to dump…");
   EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
   EXPECT_EQ(items[1]->objectName(), "Savecurrentfonttoafile1");
-  EXPECT_EQ(items[1]->text(), "&Save current font to a file");
+  EXPECT_EQ(items[1]->text(), "&Save current font to a file…");
   EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
   EXPECT_EQ(items[2]->objectName(), "Export1");
-  EXPECT_EQ(items[2]->text(), "&Export...");
+  EXPECT_EQ(items[2]->text(), "&Export…");
   EXPECT_EQ(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
   EXPECT_EQ(items[3]->objectName(), "N1");
   EXPECT_TRUE(items[3]->isSeparator());
@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
   EXPECT_EQ(items[4]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
   ASSERT_EQ(help->actions().size(), 1);
   EXPECT_EQ(help->actions()[0]->objectName(), "About1");
-  EXPECT_EQ(help->actions()[0]->text(), "About...");
+  EXPECT_EQ(help->actions()[0]->text(), "&About…");
 }
 
 struct DialogShortcut {
