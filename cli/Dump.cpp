@@ -4,6 +4,7 @@
 #include "AsciiText.h"
 #include "Bdf.h"
 #include "Capture.h"
+#include "Characters.h"
 #include "CSource.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
@@ -42,12 +43,6 @@ public:
 constexpr char BinaryToTerminal[] = "refusing to write binary font data to a terminal; use -o FILE or redirect";
 
 std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
-
-std::string CodeText(int code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
-  return text;
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};

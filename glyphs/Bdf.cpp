@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Bdf.h"
 
+#include "CText.h"
+#include "Characters.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -153,7 +156,6 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   text += "ENDPROPERTIES\n";
   Append(text, "CHARS %d\n", image.Codes);
 
-  static constexpr char Hex[] = "0123456789ABCDEF";
   std::vector<std::uint8_t> packed(static_cast<std::size_t>(image.CellWidth + 7) / 8);
   const int pixelSize = naming.PixelSize;
   for (int code = 0; code < image.Codes; ++code) {
@@ -195,8 +197,8 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
       text.resize(at + 2 * n + 1);
       char* out = text.data() + at;
       for (std::size_t b = 0; b < n; ++b) {
-        *out++ = Hex[packed[b] >> 4];
-        *out++ = Hex[packed[b] & 15];
+        *out++ = HexDigits[packed[b] >> 4];
+        *out++ = HexDigits[packed[b] & 15];
       }
       *out = '\n';
     }

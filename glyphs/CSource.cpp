@@ -1,33 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "CSource.h"
 
+#include "CText.h"
 #include "Characters.h"
 #include "FontFile.h"
 #include "Version.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Text that came from outside (face names) must not end the comment early.
-std::string CommentSafe(const std::string& text) {
-  std::string safe;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      safe += '?';
-    } else if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
-      safe += "* ";
-    } else {
-      safe += c;
-    }
-  }
-  return safe;
-}
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
 
@@ -69,7 +53,7 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += " * Size:   " + std::to_string(header.PointSize) + " pt, " + std::to_string(header.PixelSize) +
           " px em at 96 dpi\n";
   text += " * Style:  " + header.Style + "\n";
-  text += " * Script: " + header.Script + "\n";
+  text += " * Script: " + CommentSafe(header.Script) + "\n";
   text += " * Cell:   W x C = " + std::to_string(w) + " x " + std::to_string(c) + " pixels\n";
   text += " * Line:   baseline at row " + std::to_string(header.Baseline) + " from the top; widest advance " +
           std::to_string(header.WidestAdvance) + " pixels\n";
@@ -81,18 +65,17 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += " *         " + OffsetFormula(header.Layout) + ", here " + OffsetFormula(header.Layout, w, c) + ".\n";
   text += " * On AVR the array stays in program memory: read it with pgm_read_byte.\n";
   text += " */\n";
-  text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n\n";
-  text += "const unsigned char " + arrayName + "[] PROGMEM = {\n";
+  text += ProgramMemoryPreamble;
+  text += "\nconst unsigned char " + arrayName + "[] PROGMEM = {\n";
 
-  char byte[8];
   for (int code = 0; code < 256; ++code) {
     text += "  /* " + CodeLabel(header.Encoding, code) + " */\n";
     const std::size_t start = static_cast<std::size_t>(code) * record;
     for (std::size_t i = 0; i < record && start + i < fontFile.size(); ++i) {
       const std::size_t k = i % group;
       text += k % 16 == 0 ? "  " : " ";
-      std::snprintf(byte, sizeof byte, "0x%02X,", fontFile[start + i]);
-      text += byte;
+      AppendHexByte(text, fontFile[start + i]);
+      text += ',';
       if (k % 16 == 15 || k + 1 == group || start + i + 1 == fontFile.size()) text += '\n';
     }
   }

@@ -5,10 +5,10 @@
 #include <emmintrin.h>
 #endif
 
-#include <cstdint>
+#include "Characters.h"
+
 #include <array>
-#include <charconv>
-#include <cstdio>
+#include <cstdint>
 #include <set>
 
 FaceDescription DescribeFace(const ResolvedFace& face, int pointSize, const CodePage& encoding,
@@ -63,36 +63,19 @@ bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs
   for (int code = 0; code < image.Codes; ++code) {
     const int advance = image.Metrics[static_cast<std::size_t>(code)].Advance;
     if (advance < -MaxContainerAdvance || advance > MaxContainerAdvance) {
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
-      error = std::string("the advance of code ") + text + " is out of range";
+      error = "the advance of code " + CodeText(code) + " is out of range";
       return false;
     }
     const InkBox ink = image.Metrics[static_cast<std::size_t>(code)].Ink;
     const bool inside = ink.Empty() || (ink.Left >= 0 && ink.Top >= 0 && ink.Width <= image.CellWidth - ink.Left &&
                                         ink.Height <= image.CellHeight - ink.Top);
     if (!inside) {
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
-      error = std::string("the ink box of code ") + text + " lies outside the cell";
+      error = "the ink box of code " + CodeText(code) + " lies outside the cell";
       return false;
     }
     glyphs[static_cast<std::size_t>(code)] = {advance, ink.Empty() ? InkBox{} : ink};
   }
   return true;
-}
-
-void AppendHex(std::string& text, unsigned value, int digits) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += Hex[(value >> shift) & 15u];
-}
-
-void AppendNumber(std::string& text, long long value, int width) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto length = static_cast<int>(end - digits);
-  if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
-  text.append(digits, end);
 }
 
 namespace {
@@ -141,7 +124,10 @@ std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out)
 }
 
 std::string CodePointText(char32_t codePoint) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  const auto value = static_cast<std::uint32_t>(codePoint);
+  int digits = 4;
+  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+  std::string text = "U+";
+  AppendHex(text, value, digits);
   return text;
 }

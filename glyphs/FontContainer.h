@@ -62,13 +62,6 @@ inline constexpr int MaxContainerAdvance = 32767;
 // last byte padded with zeros; returns the bytes written.
 std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out);
 
-// `value` in `digits` upper-case hex digits appended to text.
-void AppendHex(std::string& text, unsigned value, int digits);
-
-// A decimal number appended to text, right-aligned in `width` characters;
-// cheaper than a formatted print, which the writers would call for every field.
-void AppendNumber(std::string& text, long long value, int width = 0);
-
 // What a writer made: the file's bytes, or the reason it could not, and what
 // --info tells about the file, as (label, value) lines.
 struct ContainerOutcome {

@@ -1,35 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "GfxFont.h"
 
+#include "CText.h"
 #include "Characters.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr std::size_t MaxBitmapBytes = 0x10000;  // a 16-bit offset reaches every byte
-
-std::string CodeText(int code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
-  return text;
-}
-
-// Text from outside (face names) must not end the comment early.
-std::string CommentSafe(const std::string& text) {
-  std::string safe;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F)
-      safe += '?';
-    else if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')
-      safe += "* ";
-    else
-      safe += text[i];
-  }
-  return safe;
-}
 
 std::string Upper(const std::string& name) {
   std::string upper;
@@ -110,7 +89,8 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   text += " */\n";
   text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   text += "#include <stdint.h>\n\n";
-  text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n\n";
+  text += ProgramMemoryPreamble;
+  text += '\n';
   // The same guard and layout as the library's own declaration, so either may come first.
   text += "#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n";
   text += "typedef struct {\n";
@@ -122,9 +102,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   text += "} GFXfont;\n";
   text += "#endif\n\n";
 
-  char item[64];
   text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {\n";
-  static constexpr char Hex[] = "0123456789ABCDEF";
   std::size_t written = 0;
   std::vector<std::uint8_t> box, packed;
   for (int code = range.First; code <= range.Last; ++code) {
@@ -150,8 +128,8 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
       *out++ = ' ';
       *out++ = '0';
       *out++ = 'x';
-      *out++ = Hex[packed[i] >> 4];
-      *out++ = Hex[packed[i] & 15];
+      *out++ = HexDigits[packed[i] >> 4];
+      *out++ = HexDigits[packed[i] & 15];
       *out++ = ',';
       if (i % 12 == 11 || i + 1 == n) *out++ = '\n';
     }
@@ -172,21 +150,11 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
       text += ", ";
       AppendNumber(text, values[i], widths[i]);
     }
-    // The code and its character, as CodeLabel gives them, without a formatted print.
-    text += "}, /* 0x";
-    AppendHex(text, static_cast<unsigned>(code), 2);
-    const std::string character = PrintableCharacter(face.Encoding, code);
-    if (!character.empty()) {
-      text += " '";
-      text += character;
-      text += '\'';
-    }
-    text += " */\n";
+    text += "}, /* " + CodeLabel(face.Encoding, code) + " */\n";
   }
   text += "};\n\n";
-  std::snprintf(item, sizeof item, ", 0x%02X, 0x%02X, %d};\n", static_cast<unsigned>(range.First),
-                static_cast<unsigned>(range.Last), image.CellHeight);
-  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs" + item;
+  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs, " +
+          CodeText(range.First) + ", " + CodeText(range.Last) + ", " + std::to_string(image.CellHeight) + "};\n";
   text += "\n#endif\n";
   outcome.Bytes.assign(text.begin(), text.end());
 

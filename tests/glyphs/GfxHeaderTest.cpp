@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Our GFX header through C compilers: it compiles alone, strictly, as C99 and
 // C++17, and a renderer that follows the published meaning of the fields
-// draws the capture's pixels from it.
+// draws the capture's pixels from it. Names from outside in the comments of
+// it and of the C array leave both compiling without a warning.
+#include "CSource.h"
 #include "ContainerFonts.h"
 #include "GfxFont.h"
 #include "FileBytes.h"
@@ -13,6 +15,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -86,5 +89,61 @@ TEST_P(GfxHeader, ARendererFollowingTheFieldsDrawsTheCapturedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, GfxHeader, testing::ValuesIn(ContainerFontCases()),
                          [](const testing::TestParamInfo<ContainerFontCase>& info) { return info.param.Name; });
+
+struct CommentCase {
+  const char* Name;
+  const char* Text;  // a face and code page name as fontconfig or --encoding may give it
+  friend std::ostream& operator<<(std::ostream& out, const CommentCase& c) { return out << c.Name; }
+};
+
+class NameInComment : public testing::TestWithParam<CommentCase> {
+protected:
+  // Strict C99 (which has trigraphs) and C++17, warning of every bidirectional control.
+  void ExpectCompilesCleanly(const std::string& file) {
+    for (const auto& [compiler, standard, language] :
+         {std::tuple{"cc", "-std=c99", "c"}, std::tuple{"c++", "-std=c++17", "c++"}}) {
+      const ProgramRun run = RunProgram(FindProgram(compiler), {standard, "-Wall", "-Wextra", "-pedantic", "-Werror",
+                                                                "-Wbidi-chars=any", "-x", language, "-c", file, "-o",
+                                                                dir_.File("out.o")});
+      EXPECT_EQ(run.Status, 0) << language << ": " << run.Err;
+      EXPECT_EQ(run.Err, "") << language;
+    }
+  }
+  TempDir dir_;
+};
+
+TEST_P(NameInComment, LeavesTheCArrayAndTheGfxHeaderCompilingWithoutAWarning) {
+  const std::string text = GetParam().Text;
+  FontImage image;
+  image.CellWidth = image.CellHeight = 8;
+  image.Codes = GlyphCount;
+  image.Baseline = 6;
+  image.Pixels.assign(GlyphCount * image.GlyphBytes(), 1);
+  image.Metrics.assign(GlyphCount, GlyphMetrics{8, InkBox{0, 0, 8, 8}});
+
+  const CSourceHeader header{text, 8, 11, "regular", text, DEFAULT_CHARSET, 8, 8};
+  ASSERT_TRUE(WriteWholeFile(dir_.File("font.c"), FormatCSource("font", header, std::vector<std::uint8_t>(2048))));
+  ExpectCompilesCleanly(dir_.File("font.c"));
+
+  FaceDescription face;
+  face.Family = text;
+  face.StyleName = text;
+  face.EncodingName = text;
+  const ContainerOutcome gfx = EncodeGfx(image, face, "font", {0, 255});
+  ASSERT_TRUE(gfx.Ok()) << gfx.Error;
+  ASSERT_TRUE(WriteWholeFile(dir_.File("font.h"), {reinterpret_cast<const char*>(gfx.Bytes.data()), gfx.Bytes.size()}));
+  ExpectCompilesCleanly(dir_.File("font.h"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameInComment,
+    testing::Values(CommentCase{"CommentCloser", "Evil */ int x; /* Face"}, CommentCase{"CommentOpener", "Evil /* Face"},
+                    CommentCase{"ControlCharacters", "CP8\x1b" "66\nint y;"},
+                    CommentCase{"RightToLeftOverride", "Evil \u202E ecaF"},
+                    CommentCase{"EmbeddingWithItsEnd", "\u202BFace\u202C"},
+                    CommentCase{"Isolate", "\u2067Face\u2069 \u2066x"},
+                    CommentCase{"DirectionalMarks", "Face\u200E\u200F\u061C"},
+                    CommentCase{"TrigraphSplicingTheLine", "Face ?\?/"}),
+    [](const testing::TestParamInfo<CommentCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -20,6 +19,7 @@ constexpr std::array<Range, 12> Unprintable{{
     {0x0591, 0x05C7}, {0x064B, 0x065F}, {0x0670, 0x0670}, {0x0E31, 0x0E31},
     {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x200B, 0x200F}, {0x2028, 0x206F},
 }};
+
 
 }  // namespace
 
@@ -42,10 +42,18 @@ std::string PrintableCharacter(const CodePage& codePage, int code) {
 
 std::string CodeLabel(TFontCharset charset, int code) { return CodeLabel(CodePage(charset), code); }
 
+std::string CodeText(int code) {
+  std::string text = "0x";
+  AppendHex(text, static_cast<unsigned>(code) & 0xFFu, 2);
+  return text;
+}
+
+void AppendHex(std::string& text, unsigned value, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += HexDigits[(value >> shift) & 15u];
+}
+
 std::string CodeLabel(const CodePage& codePage, int code) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
-  std::string label = hex;
+  std::string label = CodeText(code);
   const std::string character = PrintableCharacter(codePage, code);
   if (!character.empty()) label += " '" + character + "'";
   return label;

@@ -12,6 +12,14 @@
 [[nodiscard]] std::string PrintableCharacter(TFontCharset charset, int code);
 [[nodiscard]] std::string PrintableCharacter(const CodePage& codePage, int code);
 
+// The digits of every hex number the outputs write, upper case.
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// "0x41": a code as every output labels it, two upper-case hex digits.
+[[nodiscard]] std::string CodeText(int code);
+// `value` in `digits` upper-case hex digits appended to text.
+void AppendHex(std::string& text, unsigned value, int digits);
+
 // "0x41 'A'", or "0x07" when the character is not printable.
 [[nodiscard]] std::string CodeLabel(TFontCharset charset, int code);
 [[nodiscard]] std::string CodeLabel(const CodePage& codePage, int code);

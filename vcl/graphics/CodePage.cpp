@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "CodePage.h"
 
+#include "Characters.h"
+
 #include <array>
 #include <bitset>
 #include <cerrno>
-#include <cstdio>
 #include <iconv.h>
 #include <map>
 #include <mutex>
@@ -73,9 +74,7 @@ bool Build(const char* name, CodePage::Table& table, std::string& error) {
         break;
       case ByteResult::Undefined: break;
       case ByteResult::Incomplete: {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", b);
-        error = std::string("it is not a single-byte character set: byte ") + hex +
+        error = "it is not a single-byte character set: byte " + CodeText(static_cast<int>(b)) +
                 " begins a character of several bytes";
         single = false;
         break;

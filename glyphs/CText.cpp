@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "CText.h"
+
+#include "Characters.h"
+
+#include <charconv>
+
+namespace {
+
+// The UTF-8 length of a bidirectional control at `at`, 0 when there is none:
+// U+061C, U+200E, U+200F, U+202A..U+202E and U+2066..U+2069.
+std::size_t BidiControlAt(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+  if (byte(0) == 0xD8 && byte(1) == 0x9C) return 2;
+  if (byte(0) != 0xE2) return 0;
+  const unsigned second = byte(1), third = byte(2);
+  if (second == 0x80 && (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE))) return 3;
+  if (second == 0x81 && third >= 0xA6 && third <= 0xA9) return 3;
+  return 0;
+}
+
+}  // namespace
+
+std::string CommentSafe(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (const std::size_t bidi = BidiControlAt(text, i); bidi > 0) {
+      safe += '?';
+      i += bidi - 1;
+    } else if (u < 0x20 || u == 0x7F) {
+      safe += '?';
+    } else if ((c == '*' || c == '/') && i + 1 < text.size() && text[i + 1] == (c == '*' ? '/' : '*')) {
+      safe += c;
+      safe += ' ';
+    } else if (c == '/' && safe.ends_with("??")) {
+      safe += " /";  // the trigraph ??/ would splice the line, which -Wtrigraphs reports
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
+}
+
+void AppendHexByte(std::string& text, std::uint8_t byte) {
+  text += "0x";
+  AppendHex(text, byte, 2);
+}
+
+void AppendNumber(std::string& text, long long value, int width) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<int>(end - digits);
+  if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
+  text.append(digits, end);
+}

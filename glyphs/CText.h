@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The text every C file the writers make is built of, written once: the
+// comment that carries names from outside, the program-memory preamble, and
+// numbers without a formatted print (the writers call these for every field).
+
+// `text` as it may stand inside a C comment: control characters become '?',
+// and so do the bidirectional controls (embeddings, overrides, isolates and
+// the directional marks), which gcc warns of as a source that reads otherwise
+// than it compiles; "*/" and "/*" get a space between their characters, so
+// the comment neither ends early nor nests, and "??/" gets one before its
+// slash, so that no trigraph splices the line.
+[[nodiscard]] std::string CommentSafe(std::string_view text);
+
+// Makes PROGMEM mean program memory on AVR, as <avr/pgmspace.h> defines it,
+// and nothing elsewhere (unless the platform defines it already).
+inline constexpr std::string_view ProgramMemoryPreamble =
+    "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n";
+
+// "0xAB" appended to text.
+void AppendHexByte(std::string& text, std::uint8_t byte);
+
+// A decimal number appended to text, right-aligned in `width` characters.
+void AppendNumber(std::string& text, long long value, int width = 0);
