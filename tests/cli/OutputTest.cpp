@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,7 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"OemBox", OEM_CHARSET, 0xC4, "0xC4 '\u2500'"},
                     LabelCase{"VietnameseCombiningMark", VIETNAMESE_CHARSET, 0xCC, "0xCC"},
                     LabelCase{"HebrewRightToLeftMark", HEBREW_CHARSET, 0xFE, "0xFE"},
+                    LabelCase{"ArabicZeroWidthJoiner", ARABIC_CHARSET, 0x9E, "0x9E"},
+                    LabelCase{"PerMilleInWestern", DEFAULT_CHARSET, 0x89, "0x89 '\u2030'"},
+                    LabelCase{"GuillemetsInWestern", DEFAULT_CHARSET, 0x8B, "0x8B '\u2039'"},
+                    LabelCase{"ClosingGuillemetInWestern", DEFAULT_CHARSET, 0x9B, "0x9B '\u203A'"},
                     LabelCase{"SymbolFaceDrawsItsOwn", SYMBOL_CHARSET, 0x41, "0x41"}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.Name); });
+
+TEST(Label, GeneralPunctuationIsPrintableButItsFormatControlsAreNot) {
+  std::string reason;
+  const std::optional<CodePage> macRoman = CodePage::Named("MACINTOSH", reason);
+  ASSERT_TRUE(macRoman.has_value()) << reason;
+  EXPECT_EQ(CodeLabel(*macRoman, 0xDA), "0xDA '\u2044'");  // fraction slash
+  EXPECT_EQ(CodeLabel(*macRoman, 0xE4), "0xE4 '\u2030'");
+  const std::optional<CodePage> cp1256 = CodePage::Named("CP1256", reason);
+  ASSERT_TRUE(cp1256.has_value()) << reason;
+  EXPECT_EQ(CodeLabel(*cp1256, 0xFD), "0xFD");  // left-to-right mark
+}
 
 }  // namespace

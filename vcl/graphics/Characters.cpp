@@ -13,11 +13,17 @@ struct Range {
   char32_t Last;
 };
 
-// Marks that join the character before them, and invisible format controls.
-constexpr std::array<Range, 12> Unprintable{{
+// Marks that join the character before them, and invisible format controls:
+// the soft hyphen, the Arabic letter mark, the zero-width characters and the
+// directional marks, the line and paragraph separators, the bidirectional
+// embeddings and isolates, the word joiner and the invisible operators.
+// General Punctuation's visible signs (U+2030..U+205F: per mille, guillemets,
+// primes) are printable.
+constexpr std::array<Range, 14> Unprintable{{
     {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x0300, 0x036F},
-    {0x0591, 0x05C7}, {0x064B, 0x065F}, {0x0670, 0x0670}, {0x0E31, 0x0E31},
-    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x200B, 0x200F}, {0x2028, 0x206F},
+    {0x0591, 0x05C7}, {0x061C, 0x061C}, {0x064B, 0x065F}, {0x0670, 0x0670},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x200B, 0x200F},
+    {0x2028, 0x202E}, {0x2060, 0x206F},
 }};
 
 
