@@ -166,6 +166,11 @@ FontImage ReadImage(const DumpOptions& options) {
   return image;
 }
 
+std::string StandardOutputFailure(const Console& console) {
+  const int error = console.OutBuffer != nullptr ? console.OutBuffer->Error() : 0;
+  return "cannot write standard output" + (error != 0 ? ": " + Reason(error) : std::string());
+}
+
 [[noreturn]] void SaveFailure(const std::string& path, const SaveOutcome& outcome) {
   if (outcome.Status == SaveStatus::CouldNotOpen)
     Failure("cannot open " + Quoted(path) + " for writing: " + Reason(outcome.Error));
@@ -330,7 +335,7 @@ int Run(const DumpOptions& options, Console& console) {
   if (options.Info) console.Out << InfoText(options, font, face, image, rendering);
   if (options.Show) WriteTextArt(console.Out, image, options.Codes, EncodingOf(options));
   console.Out.flush();
-  if (!console.Out) Failure("cannot write standard output");
+  if (!console.Out) Failure(StandardOutputFailure(console));
 
   const SaveOutcome committed = files.Commit();
   if (committed.Status != SaveStatus::Saved) SaveFailure(files.FailedPath(), committed);
@@ -358,7 +363,7 @@ int RunTarnbyDump(const DumpOptions& options, Console& console) {
     console.Out.flush();
     if (!console.Out) {
       status = ExitFailure;
-      message = "cannot write standard output";
+      message = StandardOutputFailure(console);
     }
   }
   if (status != ExitSuccess) {

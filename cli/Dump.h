@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "DescriptorOutput.h"
 #include "Options.h"
 
 #include <ostream>
@@ -14,6 +15,8 @@ struct Console {
   std::ostream& Out;
   std::ostream& Err;
   bool OutIsTerminal = false;
+  // Out's buffer when Out writes a descriptor, for the reason a write failed.
+  const DescriptorOutput* OutBuffer = nullptr;
 };
 
 // Parses the arguments after the program name and runs; returns the exit status.

@@ -3,6 +3,7 @@
 #include "SafeFile.h"
 
 #include <iostream>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   RemoveTempFilesOnFatalSignals();
-  Console console{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1};
+  DescriptorOutput standardOutput(STDOUT_FILENO);
+  std::ostream out(&standardOutput);
+  Console console{out, std::cerr, isatty(STDOUT_FILENO) == 1, &standardOutput};
   return TarnbyDumpMain(args, console);
 }

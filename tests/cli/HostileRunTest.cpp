@@ -89,9 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRunCase{"CSourceThenAFullPreviewDevice", {"--format", "c", "-o", "@/font.c", "--preview", "/dev/full"},
                       "cannot write '/dev/full': No space left on device"},
         FailedRunCase{"ShowToAFullStandardOutput", {"-o", "@/font.bin", "--show", "--preview", "@/sheet.png"},
-                      "cannot write standard output", "/dev/full"},
-        FailedRunCase{"InfoToAFullStandardOutput", {"-o", "@/font.bin", "--info"}, "cannot write standard output",
-                      "/dev/full"}),
+                      "cannot write standard output: No space left on device\n", "/dev/full"},
+        FailedRunCase{"InfoToAFullStandardOutput", {"-o", "@/font.bin", "--info"},
+                      "cannot write standard output: No space left on device\n", "/dev/full"},
+        FailedRunCase{"FontFileToAFullStandardOutput", {"-o", "-", "--preview", "@/sheet.png"},
+                      "cannot write standard output: No space left on device\n", "/dev/full"},
+        FailedRunCase{"HelpToAFullStandardOutput", {"--help"},
+                      "cannot write standard output: No space left on device\n", "/dev/full"}),
     [](const testing::TestParamInfo<FailedRunCase>& info) { return std::string(info.param.Name); });
 
 struct ClashCase {
