@@ -317,7 +317,8 @@ int Run(const DumpOptions& options, Console& console) {
   std::vector<std::string> outputs;
   if (!options.Output.empty() && options.Output != "-") outputs.push_back(options.Output);
   if (!options.Preview.empty()) outputs.push_back(options.Preview);
-  const std::string clash = SameFileFault(inputs, outputs);
+  const bool writesStandardOutput = options.Output == "-" || options.Info || options.Show;
+  const std::string clash = SameFileFault(inputs, outputs, writesStandardOutput);
   if (!clash.empty()) UsageError(clash);
 
   StagedFiles files;

@@ -21,22 +21,31 @@ struct Identity {
   std::string Where;
 };
 
-Identity IdentityOf(const std::string& path) {
+Identity IdentityOf(const struct stat& st) {
   Identity identity;
+  identity.Exists = true;
+  identity.Device = st.st_dev;
+  identity.Inode = st.st_ino;
+  identity.Terminal = S_ISCHR(st.st_mode);
+  return identity;
+}
+
+Identity IdentityOf(const std::string& path) {
   struct stat st {};
   const bool found = path == "-" ? fstat(STDIN_FILENO, &st) == 0 : stat(path.c_str(), &st) == 0;
-  if (found) {
-    identity.Exists = true;
-    identity.Device = st.st_dev;
-    identity.Inode = st.st_ino;
-    identity.Terminal = S_ISCHR(st.st_mode);
-    return identity;
-  }
+  if (found) return IdentityOf(st);
+  Identity identity;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   const std::filesystem::path where = std::filesystem::weakly_canonical(absolute, error);
   identity.Where = (error ? absolute : where).lexically_normal().string();
   return identity;
+}
+
+// Standard output when it is open; a closed one is no file and clashes with none.
+Identity StandardOutputIdentity() {
+  struct stat st {};
+  return fstat(STDOUT_FILENO, &st) == 0 ? IdentityOf(st) : Identity();
 }
 
 // Character devices take any number of writers and lose nothing by it.
@@ -46,25 +55,32 @@ bool Same(const Identity& a, const Identity& b) {
   return !a.Where.empty() && a.Where == b.Where;
 }
 
-std::string Named(const std::string& path) { return path == "-" ? std::string("standard input") : Quoted(path); }
+struct Output {
+  std::string Name;  // as messages give it
+  Identity Id;
+};
 
 }  // namespace
 
-std::string SameFileFault(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+std::string SameFileFault(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                          bool writesStandardOutput) {
   std::vector<Identity> read;
   for (const std::string& path : inputs) read.push_back(IdentityOf(path));
-  std::vector<Identity> written;
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const Identity identity = IdentityOf(outputs[i]);
+  std::vector<Output> written;
+  if (writesStandardOutput) written.push_back({"standard output", StandardOutputIdentity()});
+  for (const std::string& path : outputs) written.push_back({Quoted(path), IdentityOf(path)});
+
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const Output& output = written[i];
     for (std::size_t k = 0; k < inputs.size(); ++k) {
-      if (identity.Exists && Same(identity, read[k]))
-        return Quoted(outputs[i]) + " is the input " + Named(inputs[k]) + "; it would be overwritten";
+      if (!output.Id.Exists || !Same(output.Id, read[k])) continue;
+      const std::string input = inputs[k] == "-" ? "the input on standard input" : "the input " + Quoted(inputs[k]);
+      return output.Name + " is " + input + "; it would be overwritten";
     }
-    for (std::size_t k = 0; k < written.size(); ++k) {
-      if (Same(identity, written[k]))
-        return Quoted(outputs[i]) + " and " + Quoted(outputs[k]) + " are the same file; each output needs its own";
+    for (std::size_t k = 0; k < i; ++k) {
+      if (Same(output.Id, written[k].Id))
+        return output.Name + " and " + written[k].Name + " are the same file; each output needs its own";
     }
-    written.push_back(identity);
   }
   return {};
 }

@@ -170,6 +170,85 @@ TEST(OutputClash, CharacterDevicesMayTakeSeveralOutputs) {
   EXPECT_EQ(run.Status, 0) << run.Err;
 }
 
+// The names of a folder's files with their contents.
+std::vector<std::pair<std::string, std::string>> Contents(const TempDir& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& name : dir.Entries()) files.emplace_back(name, ReadWholeFile(dir.File(name)));
+  return files;
+}
+
+struct RedirectedCase {
+  const char* Name;
+  // Files laid out in the folder first: "face.ttf" is a copy of DejaVu Sans,
+  // any other holds the start-up font's file.
+  std::vector<std::string> Files;
+  const char* Line;     // run by the shell, the program as "$0", the folder as "$1"
+  const char* Message;  // "@" stands for the folder
+};
+
+void PrintTo(const RedirectedCase& c, std::ostream* os) { *os << c.Name; }
+
+class StandardOutputClash : public testing::TestWithParam<RedirectedCase> {};
+
+// Standard output written while a file it is redirected to is renamed over, or
+// appended to an input: the same clash as two outputs naming one file.
+TEST_P(StandardOutputClash, IsAUsageErrorAndNothingIsWritten) {
+  TempDir dir;
+  for (const std::string& name : GetParam().Files) {
+    if (name == "face.ttf")
+      fs::copy_file(DejaVuSansFile, dir.File(name));
+    else
+      WriteText(dir.File(name), StartupFontFile());
+  }
+  const auto before = Contents(dir);
+  const ProgramRun run = RunShell(GetParam().Line, {dir.Path().string()});
+  EXPECT_EQ(run.Status, 2);
+  std::string message = GetParam().Message;
+  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, dir.Path().string());
+  EXPECT_EQ(run.Err, "tarnby-dump: " + message + "\n");
+  EXPECT_EQ(Contents(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, StandardOutputClash,
+    testing::Values(
+        RedirectedCase{"FontFileByDevStdoutBesideShow", {"out.txt"},
+                       "\"$0\" -s 6 --show --codes 65 -o /dev/stdout >> \"$1/out.txt\"",
+                       "'/dev/stdout' and standard output are the same file; each output needs its own"},
+        RedirectedCase{"FontFileByProcSelfFdBesideInfo", {"out.txt"},
+                       "\"$0\" --info -o /proc/self/fd/1 >> \"$1/out.txt\"",
+                       "'/proc/self/fd/1' and standard output are the same file; each output needs its own"},
+        RedirectedCase{"FontFileByTheRedirectedName", {"out.txt"},
+                       "\"$0\" --show --codes 65 -o \"$1/out.txt\" >> \"$1/out.txt\"",
+                       "'@/out.txt' and standard output are the same file; each output needs its own"},
+        RedirectedCase{"PreviewOverTheRedirectedFile", {"out.txt"},
+                       "\"$0\" -o - --preview \"$1/out.txt\" >> \"$1/out.txt\"",
+                       "'@/out.txt' and standard output are the same file; each output needs its own"},
+        RedirectedCase{"FontFileAppendedToTheFace", {"face.ttf"},
+                       "\"$0\" -f \"$1/face.ttf\" -o - >> \"$1/face.ttf\"",
+                       "standard output is the input '@/face.ttf'; it would be overwritten"},
+        RedirectedCase{"ShowAppendedToTheFileViewed", {"f.bin"},
+                       "\"$0\" --view \"$1/f.bin\" --cell 16x16 --show >> \"$1/f.bin\"",
+                       "standard output is the input '@/f.bin'; it would be overwritten"},
+        RedirectedCase{"ShowAppendedToStandardInput", {"f.bin"},
+                       "\"$0\" --view - --cell 16x16 --show < \"$1/f.bin\" >> \"$1/f.bin\"",
+                       "standard output is the input on standard input; it would be overwritten"},
+        RedirectedCase{"PreviewOverStandardInput", {"f.bin"},
+                       "\"$0\" --view - --cell 16x16 --preview \"$1/f.bin\" < \"$1/f.bin\"",
+                       "'@/f.bin' is the input on standard input; it would be overwritten"}),
+    [](const testing::TestParamInfo<RedirectedCase>& info) { return std::string(info.param.Name); });
+
+// Standard output is no clash when nothing else goes to it, or when it is a
+// character device, which takes any number of writers.
+TEST(StandardOutputClash, OneOutputOnAFileAndSeveralOnADeviceAreTaken) {
+  TempDir dir;
+  const ProgramRun alone = RunShell("\"$0\" --preview /dev/stdout > \"$1/sheet.png\"", {dir.Path().string()});
+  EXPECT_EQ(alone.Status, 0) << alone.Err;
+  EXPECT_TRUE(ReadWholeFile(dir.File("sheet.png")).starts_with("\x89PNG"));
+  const ProgramRun device = RunShell("\"$0\" --show --codes 65 -o /dev/stdout --preview /dev/stdout > /dev/null");
+  EXPECT_EQ(device.Status, 0) << device.Err;
+}
+
 // The name of the one array a C source declares.
 std::string ArrayName(const std::string& source) {
   const std::string declaration = "const unsigned char ";
