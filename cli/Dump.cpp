@@ -41,6 +41,7 @@ public:
 [[noreturn]] void Failure(const std::string& message) { throw DumpFailure(ExitFailure, message); }
 
 constexpr char BinaryToTerminal[] = "refusing to write binary font data to a terminal; use -o FILE or redirect";
+constexpr char PreviewToTerminal[] = "refusing to write the PNG preview to a terminal; give --preview a file";
 
 std::string CellText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -330,6 +331,7 @@ int Run(const DumpOptions& options, Console& console) {
   if (!options.Preview.empty()) {
     const SaveOutcome staged = files.Stage(options.Preview, rendering.Png);
     if (staged.Status != SaveStatus::Saved) SaveFailure(options.Preview, staged);
+    if (files.IsTerminal(files.Count() - 1)) UsageError(PreviewToTerminal);
   }
 
   if (options.Output == "-") WriteOut(console, rendering.FontFile);

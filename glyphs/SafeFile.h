@@ -40,7 +40,8 @@ public:
   // Prepares `bytes` for `path`, following symbolic links. A file that cannot
   // be opened for writing, such as a read-only one, is CouldNotOpen.
   [[nodiscard]] SaveOutcome Stage(const std::string& path, std::span<const std::uint8_t> bytes);
-  // Whether the target staged as the index-th is a terminal.
+  // How many targets are staged, and whether the index-th is a terminal.
+  [[nodiscard]] std::size_t Count() const { return entries_.size(); }
   [[nodiscard]] bool IsTerminal(std::size_t index) const;
   // Writes the devices and pipes, then the files kept in place, then renames
   // the prepared files over their targets. On failure FailedPath names the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -362,6 +363,30 @@ TEST_F(Terminal, BinaryIsRefusedWhereverTheOutputLeadsToIt) {
   EXPECT_EQ(throughStandardOutput.Status, 2);
   EXPECT_EQ(throughStandardOutput.Err, refusal);
   EXPECT_EQ(Received(), "");
+}
+
+// The preview is binary too: refused by the terminal's own name, as
+// /dev/stdout, as /dev/stderr and as /dev/tty, the run's controlling terminal.
+TEST_F(Terminal, PreviewIsRefusedWhereverItLeadsToIt) {
+  const std::string refusal = "tarnby-dump: refusing to write the PNG preview to a terminal; give --preview a file\n";
+  const ProgramRun named = RunDump({"--preview", slave_});
+  EXPECT_EQ(named.Status, 2);
+  EXPECT_EQ(named.Err, refusal);
+  const ProgramRun throughStandardOutput =
+      RunProgram(Dump, {"-o", "/dev/null", "--preview", "/dev/stdout"}, StandardOutput::File, slave_);
+  EXPECT_EQ(throughStandardOutput.Status, 2);
+  EXPECT_EQ(throughStandardOutput.Err, refusal);
+  const ProgramRun controlling = RunShell("setsid -w -c \"$0\" --preview /dev/tty < \"$1\"", {slave_});
+  EXPECT_EQ(controlling.Status, 2);
+  EXPECT_EQ(controlling.Err, refusal);
+  EXPECT_EQ(Received(), "");
+
+  // Standard error on the terminal: the refusal itself is all that reaches it.
+  const ProgramRun throughStandardError = RunShell("\"$0\" --preview /dev/stderr 2> \"$1\"", {slave_});
+  EXPECT_EQ(throughStandardError.Status, 2);
+  for (int wait = 0; wait < 100 && Received().find('\n') == std::string::npos; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Received(), "tarnby-dump: refusing to write the PNG preview to a terminal; give --preview a file\r\n");
 }
 
 struct ReasonCase {
