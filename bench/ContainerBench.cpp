@@ -1,50 +1,37 @@
 // SPDX-License-Identifier: MIT
-#include "Bdf.h"
 #include "Capture.h"
+#include "CodePage.h"
 #include "FontImage.h"
-#include "GfxFont.h"
-#include "Psf.h"
+#include "FormatInput.h"
+#include "Glyphs.h"
+#include "OutputFormats.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
-// Each container written from a capture of DejaVu Sans at the given size, to
-// set beside BM_Capture of the same size: writing costs a fraction of drawing.
-struct Captured {
-  FontImage Image;
-  FaceDescription Face;
-  bool Ok = false;
-};
-
-Captured CaptureDejaVuSans(int points) {
+// Each output format written from a capture of DejaVu Sans at the given size,
+// to set beside BM_Capture of the same size: writing costs a fraction of drawing.
+void BM_WriteFormat(benchmark::State& state) {
+  const FormatSpec& format = OutputFormats()[static_cast<std::size_t>(state.range(0))];
+  const int points = static_cast<int>(state.range(1));
   TFont font;
   font.Name = "DejaVu Sans";
   font.SetSize(points);
   const CaptureOutcome outcome = CaptureGlyphs(font);
-  Captured captured;
-  captured.Ok = outcome.Status == CaptureStatus::Captured;
-  captured.Image = SnapshotGlyphs();
-  captured.Face = DescribeFace(outcome.Face, points, CodePage(), "western");
-  ClearGlyphs();
-  return captured;
-}
-
-enum Format { Bdf, Psf2, Gfx };
-
-void BM_WriteContainer(benchmark::State& state) {
-  const Captured captured = CaptureDejaVuSans(static_cast<int>(state.range(1)));
-  if (!captured.Ok) {
+  if (outcome.Status != CaptureStatus::Captured) {
     state.SkipWithError("capture failed");
     return;
   }
+  const FontImage image = SnapshotGlyphs();
+  ClearGlyphs();
+  const FormatInput input{.Image = image, .Face = outcome.Face, .PointSize = points, .EncodingName = "western"};
+  state.SetLabel(std::string(format.Name) + " " + std::to_string(image.CellWidth) + "x" +
+                 std::to_string(image.CellHeight));
   for (auto _ : state) {
-    ContainerOutcome made;
-    switch (state.range(0)) {
-      case Bdf: made = EncodeBdf(captured.Image, captured.Face); break;
-      case Psf2: made = EncodePsf(captured.Image, captured.Face, PsfVersion::Psf2); break;
-      default: made = EncodeGfx(captured.Image, captured.Face, "Font", {0, 255}); break;
-    }
+    const ContainerOutcome made = format.Encode(input);
     if (!made.Ok()) {
       state.SkipWithError(made.Error.c_str());
       break;
@@ -53,9 +40,13 @@ void BM_WriteContainer(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_WriteContainer)
-    ->ArgNames({"format", "pt"})
-    ->ArgsProduct({{Bdf, Psf2, Gfx}, {8, 12, 24, 36}})
-    ->Unit(benchmark::kMicrosecond);
+void FormatArgs(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"format", "pt"});
+  for (std::size_t format = 0; format < OutputFormats().size(); ++format) {
+    for (const int points : {8, 12, 24, 36}) bench->Args({static_cast<long>(format), points});
+  }
+}
+
+BENCHMARK(BM_WriteFormat)->Apply(FormatArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

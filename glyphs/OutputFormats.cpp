@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "OutputFormats.h"
+
+#include "Bdf.h"
+#include "CSource.h"
+#include "FontFile.h"
+#include "GfxFont.h"
+#include "Psf.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+ContainerOutcome HeaderlessFile(const FormatInput& input) { return {EncodeFontFile(input.Image, input.Layout), {}, {}}; }
+
+ContainerOutcome CArray(const FormatInput& input) {
+  const std::string source =
+      CaptureCSource(input.Image, input.Face,
+                     {input.PointSize, input.Style, input.Encoding, input.EncodingName, input.Layout, input.Widths,
+                      input.ArrayName});
+  return {{source.begin(), source.end()}, {}, {}};
+}
+
+ContainerOutcome BdfFont(const FormatInput& input) { return EncodeBdf(input.Image, input.Description()); }
+
+ContainerOutcome Psf2Font(const FormatInput& input) {
+  return EncodePsf(input.Image, input.Description(), PsfVersion::Psf2);
+}
+
+ContainerOutcome Psf1Font(const FormatInput& input) {
+  return EncodePsf(input.Image, input.Description(), PsfVersion::Psf1);
+}
+
+// A GFX font holds one run of codes, from the lowest chosen to the highest.
+ContainerOutcome GfxHeader(const FormatInput& input) {
+  GfxRange range{GlyphCount - 1, 0};
+  for (int code = 0; code < GlyphCount; ++code) {
+    if (!input.Codes.test(static_cast<std::size_t>(code))) continue;
+    range.First = std::min(range.First, code);
+    range.Last = std::max(range.Last, code);
+  }
+  return EncodeGfx(input.Image, input.Description(), input.Name(), range);
+}
+
+using enum FormatOption;
+
+// Every format takes the tight cell: the capture makes it, whatever is written.
+constexpr std::array<FormatSpec, 6> Formats{{
+    {"bin", "Headerless file", ".bin", true, {Layout, TightCell}, "headerless binary", "", &HeaderlessFile},
+    {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name}, "C source", "", &CArray},
+    {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont},
+    {"psf", "PSF2", ".psf", true, {TightCell}, "PSF2, for the Linux console", "", &Psf2Font},
+    {"psf1", "PSF1", ".psf", true, {TightCell}, "PSF1, for a cell 8 pixels wide",
+     "use --format psf, or --cell tight for glyphs 8 pixels wide", &Psf1Font},
+    {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
+     "choose fewer codes with --codes, or a smaller size", &GfxHeader},
+}};
+
+// "a, b or c".
+template <typename Keep>
+std::string NameList(Keep keep) {
+  std::vector<std::string_view> names;
+  for (const FormatSpec& format : Formats)
+    if (keep(format)) names.push_back(format.Name);
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+}  // namespace
+
+std::span<const FormatSpec> OutputFormats() { return Formats; }
+
+const FormatSpec& DefaultFormat() { return Formats.front(); }
+
+const FormatSpec* FindFormat(std::string_view name) {
+  const auto found = std::ranges::find(Formats, name, &FormatSpec::Name);
+  return found != Formats.end() ? &*found : nullptr;
+}
+
+std::string FormatNames() {
+  return NameList([](const FormatSpec&) { return true; });
+}
+
+std::string FormatNames(FormatOption option) {
+  return NameList([option](const FormatSpec& format) { return format.Has(option); });
+}
