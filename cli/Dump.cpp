@@ -2,16 +2,14 @@
 #include "Dump.h"
 
 #include "AsciiText.h"
-#include "Bdf.h"
 #include "Capture.h"
 #include "Characters.h"
 #include "CSource.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
-#include "GfxFont.h"
+#include "OutputFormats.h"
 #include "Outputs.h"
 #include "Preview.h"
-#include "Psf.h"
 #include "Quoting.h"
 #include "SafeFile.h"
 #include "TextArt.h"
@@ -184,164 +182,164 @@ const std::string& EncodingName(const DumpOptions& options) {
   return options.Encoding ? options.EncodingName : options.ScriptKey;
 }
 
-// The GFX range: from the lowest to the highest code chosen.
-GfxRange RangeOf(const CodeSet& codes) {
-  GfxRange range{GlyphCount - 1, 0};
-  for (int code = 0; code < GlyphCount; ++code) {
-    if (!codes.test(static_cast<std::size_t>(code))) continue;
-    range.First = std::min(range.First, code);
-    range.Last = std::max(range.Last, code);
-  }
-  return range;
-}
-
+// Everything the run writes, made before anything is written.
 struct Rendering {
-  std::vector<std::uint8_t> FontFile;  // the headerless file, or the C source
+  std::vector<std::uint8_t> FontFile;  // in the chosen format
   std::vector<std::uint8_t> Png;
   std::vector<std::pair<std::string, std::string>> Info;  // what the font file holds
 };
 
-std::string InfoText(const DumpOptions& options, const TFont& font, const ResolvedFace& face,
-                     const FontImage& image, const Rendering& rendering) {
+// The font file in the chosen format. --info tells its size and what it
+// holds even when no file is written.
+void EncodeChosenFormat(const DumpOptions& options, const TFont& font, const Captured& captured, Rendering& rendering) {
+  const FormatSpec& format = *options.Format;
+  const FormatInput input{.Image = captured.Image,
+                          .Face = captured.Face,
+                          .PointSize = font.Size(),
+                          .Style = options.Style,
+                          .Encoding = EncodingOf(options),
+                          .EncodingName = EncodingName(options),
+                          .Layout = options.Layout,
+                          .Widths = options.Widths,
+                          .ArrayName = options.ArrayName,
+                          .Codes = options.Codes};
+  ContainerOutcome made = format.Encode(input);
+  if (!made.Ok()) {
+    const std::string remedy = format.Remedy.empty() ? std::string() : "; " + std::string(format.Remedy);
+    Failure("cannot write the " + std::string(format.Name) + " font: " + made.Error + remedy);
+  }
+  rendering.FontFile = std::move(made.Bytes);
+  rendering.Info = std::move(made.Info);
+}
+
+void RenderPreview(const DumpOptions& options, const FontImage& image, Rendering& rendering) {
+  const PreviewSize size = PreviewSizeOf(image.CellWidth, image.CellHeight, options.Scale);
+  if (!size.Fits()) {
+    UsageError("the preview would be " + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
+               " pixels, more than " + std::to_string(MaxPreviewSide) + " on a side; give a smaller --scale");
+  }
+  std::string error;
+  if (!EncodePreview(image, options.Codes, options.Scale, rendering.Png, error)) {
+    Failure("cannot make the preview: " + error);
+  }
+}
+
+Rendering Render(const DumpOptions& options, const TFont& font, const Captured& captured) {
+  Rendering rendering;
+  if (options.Mode == RunMode::Dump && (!options.Output.empty() || options.Info))
+    EncodeChosenFormat(options, font, captured, rendering);
+  if (!options.Preview.empty()) RenderPreview(options, captured.Image, rendering);
+  return rendering;
+}
+
+std::string InfoText(const DumpOptions& options, const TFont& font, const Captured& captured,
+                     const Rendering& rendering) {
+  const FontImage& image = captured.Image;
+  const ResolvedFace& face = captured.Face;
   std::string style = StyleText(options.Style);
   if (face.SyntheticBold) style += ", synthetic bold";
   if (face.SyntheticOblique) style += ", synthetic oblique";
-  const bool container = !rendering.Info.empty();
-  const std::size_t fileSize = container ? rendering.FontFile.size() : FontFileSize(image.CellWidth, image.CellHeight);
   std::string text = "face file:  " + Shown(face.File) + "\n" +
                      "face:       " + Shown(face.Family + " " + face.StyleName) + "\n" +
                      "style:      " + style + "\n" +
-                     (options.Encoding ? "code page:  " : "script:     ") + EncodingName(options) + "\n" +
+                     (options.Encoding ? "code page:  " : "script:     ") + Shown(EncodingName(options)) + "\n" +
                      "size:       " + std::to_string(font.Size()) + " pt\n" +
                      "pixel size: " + std::to_string(face.PixelSize) + "\n" +
                      "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n";
-  if (!container) text += "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n";
+  if (options.Format->Has(FormatOption::Layout))
+    text += "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n";
   text += "baseline:   row " + std::to_string(image.Baseline) + "\n" +
           "advance:    " + std::to_string(WidestAdvance(image)) + " pixels at the widest\n";
-  for (const auto& [label, value] : rendering.Info) {
+  // A format that tells what it holds is named first.
+  std::vector<std::pair<std::string, std::string>> lines = rendering.Info;
+  if (!lines.empty()) lines.insert(lines.begin(), {"format", std::string(options.Format->Name)});
+  for (const auto& [label, value] : lines) {
     std::string key = label + ":";
     key.resize(std::max<std::size_t>(key.size() + 1, 12), ' ');
-    text += key + value + "\n";
+    text += key + Shown(value) + "\n";
   }
-  return text + "file size:  " + std::to_string(fileSize) + " bytes\n";
+  return text + "file size:  " + std::to_string(rendering.FontFile.size()) + " bytes\n";
 }
 
 void WriteOut(Console& console, std::span<const std::uint8_t> bytes) {
   console.Out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-int Run(const DumpOptions& options, Console& console) {
-  switch (options.Mode) {
-    case RunMode::Help: console.Out << UsageText(); return ExitSuccess;
-    case RunMode::Version: console.Out << ProgramName << ' ' << ProgramVersion << '\n'; return ExitSuccess;
-    case RunMode::ListFonts:
-      for (const FontFamilyInfo& family : FontCatalog::Families()) console.Out << family.Family << '\n';
-      return ExitSuccess;
-    case RunMode::Dump:
-    case RunMode::View: break;
-  }
+bool BinaryToStandardOutput(const DumpOptions& options) { return options.Output == "-" && options.Format->Binary; }
 
-  const bool dump = options.Mode == RunMode::Dump;
-  TFont font;
-  if (dump) font = ChooseFont(options);
-  const bool binary = options.Format == OutputFormat::Binary || options.Format == OutputFormat::Psf ||
-                      options.Format == OutputFormat::Psf1;
-  const bool binaryToTerminal = options.Output == "-" && binary && console.OutIsTerminal;
-  if (binaryToTerminal) UsageError(BinaryToTerminal);
+bool WritesFontFile(const DumpOptions& options) { return !options.Output.empty() && options.Output != "-"; }
 
-  Captured captured;
-  if (dump)
-    captured = CaptureFont(font, options.Encoding, options.TightCell ? CellRule::Tight : CellRule::AtLeastEm);
-  else
-    captured.Image = ReadImage(options);
-  const FontImage& image = captured.Image;
-  const ResolvedFace& face = captured.Face;
-
-  // Everything is rendered before anything is written.
-  Rendering rendering;
-  const bool container = options.Format != OutputFormat::Binary && options.Format != OutputFormat::CSource;
-  // --info tells what the chosen container holds even when no file is written.
-  if (dump && container && (!options.Output.empty() || options.Info)) {
-    const FaceDescription description = DescribeFace(face, font.Size(), EncodingOf(options), EncodingName(options));
-    ContainerOutcome made;
-    switch (options.Format) {
-      case OutputFormat::Bdf: made = EncodeBdf(image, description); break;
-      case OutputFormat::Psf: made = EncodePsf(image, description, PsfVersion::Psf2); break;
-      case OutputFormat::Psf1: made = EncodePsf(image, description, PsfVersion::Psf1); break;
-      case OutputFormat::Gfx: {
-        const std::string name = options.ArrayName.empty()
-                                     ? DefaultArrayName(face, image.CellWidth, image.CellHeight)
-                                     : options.ArrayName;
-        made = EncodeGfx(image, description, name, RangeOf(options.Codes));
-        break;
-      }
-      case OutputFormat::Binary:
-      case OutputFormat::CSource: break;
-    }
-    if (!made.Ok()) {
-      const char* hint = options.Format == OutputFormat::Psf1 ? "; use --format psf, or --cell tight for glyphs 8 pixels wide"
-                         : options.Format == OutputFormat::Gfx ? "; choose fewer codes with --codes, or a smaller size"
-                                                               : "";
-      Failure("cannot write the " + std::string(FormatName(options.Format)) + " font: " + made.Error + hint);
-    }
-    rendering.FontFile = std::move(made.Bytes);
-    rendering.Info = std::move(made.Info);
-    rendering.Info.insert(rendering.Info.begin(), {"format", FormatName(options.Format)});
-  } else if (!options.Output.empty()) {
-    if (options.Format == OutputFormat::CSource) {
-      const std::string source =
-          CaptureCSource(image, face,
-                         {font.Size(), options.Style, EncodingOf(options), EncodingName(options), options.Layout,
-                          options.Widths, options.ArrayName});
-      rendering.FontFile.assign(source.begin(), source.end());
-    } else {
-      rendering.FontFile = EncodeFontFile(image, options.Layout);
-    }
-  }
-  if (!options.Preview.empty()) {
-    const PreviewSize size = PreviewSizeOf(image.CellWidth, image.CellHeight, options.Scale);
-    if (!size.Fits()) {
-      UsageError("the preview would be " + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
-                 " pixels, more than " + std::to_string(MaxPreviewSide) + " on a side; give a smaller --scale");
-    }
-    std::string error;
-    if (!EncodePreview(image, options.Codes, options.Scale, rendering.Png, error)) {
-      Failure("cannot make the preview: " + error);
-    }
-  }
-
-  // Every file is prepared beside its target, and put in place only once all
-  // of them and standard output are complete, so a failed run changes none.
+// No output may be an input or another output.
+void CheckClashes(const DumpOptions& options, const Captured& captured) {
   std::vector<std::string> inputs;
-  if (dump && !face.File.empty()) inputs.push_back(face.File);
-  if (!dump) inputs.push_back(options.ViewFile);
+  if (options.Mode == RunMode::Dump && !captured.Face.File.empty()) inputs.push_back(captured.Face.File);
+  if (options.Mode == RunMode::View) inputs.push_back(options.ViewFile);
   std::vector<std::string> outputs;
-  if (!options.Output.empty() && options.Output != "-") outputs.push_back(options.Output);
+  if (WritesFontFile(options)) outputs.push_back(options.Output);
   if (!options.Preview.empty()) outputs.push_back(options.Preview);
   const bool writesStandardOutput = options.Output == "-" || options.Info || options.Show;
   const std::string clash = SameFileFault(inputs, outputs, writesStandardOutput);
   if (!clash.empty()) UsageError(clash);
+}
 
-  StagedFiles files;
-  if (!options.Output.empty() && options.Output != "-") {
+// Every file is prepared beside its target, and put in place only once all
+// of them and standard output are complete, so a failed run changes none.
+void Stage(const DumpOptions& options, const Rendering& rendering, StagedFiles& files) {
+  if (WritesFontFile(options)) {
     const SaveOutcome staged = files.Stage(options.Output, rendering.FontFile);
     if (staged.Status != SaveStatus::Saved) SaveFailure(options.Output, staged);
-    if (binary && files.IsTerminal(0)) UsageError(BinaryToTerminal);
+    if (options.Format->Binary && files.IsTerminal(0)) UsageError(BinaryToTerminal);
   }
   if (!options.Preview.empty()) {
     const SaveOutcome staged = files.Stage(options.Preview, rendering.Png);
     if (staged.Status != SaveStatus::Saved) SaveFailure(options.Preview, staged);
     if (files.IsTerminal(files.Count() - 1)) UsageError(PreviewToTerminal);
   }
+}
 
+void WriteStandardOutput(const DumpOptions& options, const TFont& font, const Captured& captured,
+                         const Rendering& rendering, Console& console) {
   if (options.Output == "-") WriteOut(console, rendering.FontFile);
-  if (options.Info) console.Out << InfoText(options, font, face, image, rendering);
-  if (options.Show) WriteTextArt(console.Out, image, options.Codes, EncodingOf(options));
+  if (options.Info) console.Out << InfoText(options, font, captured, rendering);
+  if (options.Show) WriteTextArt(console.Out, captured.Image, options.Codes, EncodingOf(options));
   console.Out.flush();
   if (!console.Out) Failure(StandardOutputFailure(console));
+}
 
+void Commit(StagedFiles& files) {
   const SaveOutcome committed = files.Commit();
   if (committed.Status != SaveStatus::Saved) SaveFailure(files.FailedPath(), committed);
+}
+
+void ListFonts(Console& console) {
+  for (const FontFamilyInfo& family : FontCatalog::Families()) console.Out << Shown(family.Family) << '\n';
+}
+
+// A capture or a file read back, to the outputs asked for.
+void Dump(const DumpOptions& options, Console& console) {
+  const bool dump = options.Mode == RunMode::Dump;
+  TFont font;
+  if (dump) font = ChooseFont(options);
+  if (BinaryToStandardOutput(options) && console.OutIsTerminal) UsageError(BinaryToTerminal);
+  const Captured captured = dump ? CaptureFont(font, options.Encoding,
+                                               options.TightCell ? CellRule::Tight : CellRule::AtLeastEm)
+                                 : Captured{ReadImage(options), {}};
+  const Rendering rendering = Render(options, font, captured);
+  CheckClashes(options, captured);
+  StagedFiles files;
+  Stage(options, rendering, files);
+  WriteStandardOutput(options, font, captured, rendering, console);
+  Commit(files);
+}
+
+int Run(const DumpOptions& options, Console& console) {
+  switch (options.Mode) {
+    case RunMode::Help: console.Out << UsageText(); break;
+    case RunMode::Version: console.Out << VersionText(); break;
+    case RunMode::ListFonts: ListFonts(console); break;
+    case RunMode::Dump:
+    case RunMode::View: Dump(options, console); break;
+  }
   return ExitSuccess;
 }
 

@@ -4,7 +4,9 @@
 #include "CNames.h"
 #include "Capture.h"
 #include "CodePage.h"
+#include "OutputFormats.h"
 #include "Quoting.h"
+#include "Version.h"
 
 #include <algorithm>
 #include <array>
@@ -16,11 +18,6 @@
 #include <getopt.h>
 
 namespace {
-
-// --format's names.
-constexpr std::pair<OutputFormat, const char*> FormatNames[] = {
-    {OutputFormat::Binary, "bin"}, {OutputFormat::CSource, "c"}, {OutputFormat::Bdf, "bdf"},
-    {OutputFormat::Psf, "psf"},    {OutputFormat::Psf1, "psf1"}, {OutputFormat::Gfx, "gfx"}};
 
 enum class OptionId {
   Font, Size, Bold, Italic, Underline, StrikeOut, Script, Encoding,
@@ -156,15 +153,76 @@ std::string ScriptKeys() {
   return keys;
 }
 
-// One line per layout: its name and who takes it.
-std::string LayoutHelp() {
+// --help's lines stay within 79 columns, each option's text starting at column 24.
+constexpr std::size_t HelpWidth = 79;
+constexpr std::size_t HelpIndent = 24;
+
+// Words wrapped within HelpWidth, the first line after `lead`, the others
+// indented by `indent`.
+std::string Wrapped(std::string lead, std::string_view text, std::size_t indent) {
+  std::string out = std::move(lead);
+  const std::size_t lineStart = out.rfind('\n');
+  std::size_t column = lineStart == std::string::npos ? out.size() : out.size() - lineStart - 1;
+  bool lineEmpty = true;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (word.empty()) continue;
+    if (!lineEmpty && column + 1 + word.size() > HelpWidth) {
+      out.append("\n").append(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    lineEmpty = false;
+  }
+  return out + "\n";
+}
+
+// An option and what it does; an option too long for its column puts the text
+// on the next line.
+std::string HelpEntry(std::string_view option, std::string_view text) {
+  std::string lead(option);
+  if (lead.size() + 2 > HelpIndent)
+    lead.append("\n").append(HelpIndent, ' ');
+  else
+    lead.resize(HelpIndent, ' ');
+  return Wrapped(std::move(lead), text, HelpIndent);
+}
+
+// The names an option takes, one a line under it, each with what it is.
+struct HelpItem {
+  std::string_view Name;
+  std::string_view Text;
+};
+std::string HelpList(const std::vector<HelpItem>& items) {
+  std::size_t widest = 0;
+  for (const HelpItem& item : items) widest = std::max(widest, item.Name.size());
   std::string text;
-  for (const LayoutSpec& spec : Layouts()) {
-    std::string name(spec.Name);
-    name.resize(11, ' ');
-    text += "                          " + name + std::string(spec.Use) + "\n";
+  for (const HelpItem& item : items) {
+    std::string lead(HelpIndent + 2, ' ');
+    lead.append(item.Name).append(widest + 2 - item.Name.size(), ' ');
+    text += Wrapped(std::move(lead), item.Text, HelpIndent + 2 + widest + 2);
   }
   return text;
+}
+
+std::string FormatHelp() {
+  std::vector<HelpItem> items;
+  for (const FormatSpec& format : OutputFormats()) items.push_back({format.Name, format.Help});
+  return HelpList(items);
+}
+
+std::string LayoutHelp() {
+  std::vector<HelpItem> items;
+  for (const LayoutSpec& spec : Layouts()) items.push_back({spec.Name, spec.Use});
+  return HelpList(items);
 }
 
 class Parser {
@@ -227,10 +285,10 @@ private:
         o.Output = value;
         break;
       case OptionId::Format:
-        if (const auto format = FormatNamed(value)) {
-          o.Format = *format;
+        if (const FormatSpec* format = FindFormat(value)) {
+          o.Format = format;
         } else {
-          Fail("unknown format " + Quoted(value) + " (use bin, c, bdf, psf, psf1 or gfx)");
+          Fail("unknown format " + Quoted(value) + " (use " + FormatNames() + ")");
         }
         break;
       case OptionId::Name:
@@ -303,12 +361,6 @@ private:
     if (!outcome_.Options.Encoding) Fail("encoding " + Quoted(name) + " cannot be used: " + reason);
   }
 
-  static std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    for (const auto& [format, key] : FormatNames)
-      if (name == key) return format;
-    return std::nullopt;
-  }
-
   // Help and version end the parse at once, as GNU tools do.
   void Finish(RunMode mode) {
     outcome_.Options.Mode = mode;
@@ -332,17 +384,27 @@ private:
       o.Mode = RunMode::ListFonts;
       return;
     }
-    const bool cSource = o.Format == OutputFormat::CSource || o.Format == OutputFormat::Gfx;
-    if (Seen(OptionId::Name) && !cSource) return Fail("--name needs --format c or gfx");
-    if (o.Widths && o.Format != OutputFormat::CSource)
-      return Fail("--widths needs --format c (the binary file holds pixels only)");
+    // The options a format may lack, each refused naming the format it was given with.
+    const struct {
+      FormatOption Option;
+      bool Given;
+      const char* Spelling;
+      const char* Lack;  // after "the bdf format"
+    } formatChoices[] = {
+        {FormatOption::Name, Seen(OptionId::Name), "--name", "has no name to give"},
+        {FormatOption::Widths, o.Widths, "--widths", "has no width table"},
+        {FormatOption::Layout, Seen(OptionId::Layout), "--layout", "has its own order of bytes"},
+        {FormatOption::TightCell, o.TightCell, "--cell tight", "keeps the cell of the em"},
+    };
+    for (const auto& choice : formatChoices) {
+      if (!choice.Given || o.Format->Has(choice.Option)) continue;
+      return Fail(std::string(choice.Spelling) + " needs --format " + FormatNames(choice.Option) + "; the " +
+                  std::string(o.Format->Name) + " format " + choice.Lack);
+    }
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
-    if (codesGiven_ && !o.Show && o.Preview.empty() && o.Format != OutputFormat::Gfx)
-      return Fail("--codes needs --show, --preview or --format gfx");
+    if (codesGiven_ && !o.Show && o.Preview.empty() && !o.Format->Has(FormatOption::CodeRange))
+      return Fail("--codes needs --show, --preview or --format " + FormatNames(FormatOption::CodeRange));
     if (Seen(OptionId::Script) && Seen(OptionId::Encoding)) return Fail("--script and --encoding exclude each other");
-    const bool container = o.Format != OutputFormat::Binary && o.Format != OutputFormat::CSource;
-    if (Seen(OptionId::Layout) && container)
-      return Fail("--layout orders the bytes of --format bin and c; a BDF, PSF or GFX font has its own order");
 
     if (o.TightCell && Seen(OptionId::View))
       return Fail("--cell tight chooses the capture's cell and cannot be used with --view; give the file's cell as WxH");
@@ -365,10 +427,9 @@ private:
     if (o.Output.empty() && !o.Show && o.Preview.empty() && !o.Info) o.Output.assign(1, '-');
     if (o.Output == "-" && o.Show) return Fail("--show and the font file cannot both go to standard output");
     if (o.Output == "-" && o.Info) return Fail("--info and the font file cannot both go to standard output");
-    // The format, the array's name, the widths and the layout shape the font file
-    // alone (--info states the layout too, and what a container holds).
-    if (Seen(OptionId::Format) && o.Output.empty() && !(container && o.Info))
-      return Fail(container ? "--format needs --output or --info" : "--format needs --output");
+    // The format and what it takes shape the font file alone; --info tells
+    // what the file would hold.
+    if (Seen(OptionId::Format) && o.Output.empty() && !o.Info) return Fail("--format needs --output or --info");
     if (Seen(OptionId::Layout) && o.Output.empty() && !o.Info) return Fail("--layout needs --output or --info");
   }
 
@@ -379,12 +440,6 @@ private:
 };
 
 }  // namespace
-
-const char* FormatName(OutputFormat format) {
-  for (const auto& [known, name] : FormatNames)
-    if (known == format) return name;
-  return FormatNames[0].second;
-}
 
 ParseOutcome ParseOptions(std::span<const std::string_view> args) { return Parser().Run(args); }
 
@@ -417,59 +472,69 @@ bool ParseCell(std::string_view text, int& width, int& height) {
 }
 
 std::string UsageText() {
-  std::string text =
-      "Usage: tarnby-dump [OPTION]...\n"
-      "  or:  tarnby-dump --view FILE --cell WxH [--layout NAME] (--show | --preview FILE.png)\n"
-      "Draw the 256 codes of a font into one-bit glyphs in a common cell and write\n"
-      "them as the headerless font file the Tarnby window saves, or as a BDF, PSF\n"
-      "or GFX font.\n"
-      "\n"
-      "Font:\n"
-      "  -f, --font NAME|FILE  family name, or a font file given by its path\n"
-      "                        (default \"MS Sans Serif\", as the window starts)\n"
-      "  -s, --size PT         size in points at 96 dpi, " + std::to_string(MinPointSize) + " to " +
-      std::to_string(MaxPointSize) + " (default " + std::to_string(DefaultPointSize) + ")\n"
-      "      --bold --italic --underline --strikeout\n"
-      "      --script NAME     code page of the 256 codes (default western):\n"
-      "                        " + ScriptKeys() + "\n"
-      "      --encoding NAME   any single-byte character set iconv knows, in place\n"
-      "                        of --script: CP866, KOI8-R, CP850, ISO-8859-15, MACINTOSH\n"
-      "      --cell tight      a cell as wide as the widest glyph, however wide the em\n"
-      "\n"
-      "Output:\n"
-      "  -o, --output FILE     the font file; '-' is standard output, which is also\n"
-      "                        used when --show, --preview and --info are not given\n"
-      "      --format FORMAT   the -o file: bin, headerless binary (default); c, C source;\n"
-      "                        bdf, BDF 2.1; psf, PSF2; psf1, PSF1 (cell 8 wide);\n"
-      "                        gfx, an Adafruit-GFX font header\n"
-      "      --name NAME       the C array's or GFX font's name (default: the face's full\n"
-      "                        name and the cell); no C keyword, main or reserved name\n"
-      "      --widths          with --format c, also an array of the 256 advance widths\n"
-      "      --layout NAME     the byte order of the font file (default strips):\n" +
-      LayoutHelp() +
-      "      --preview FILE    a PNG sheet of the 256 glyphs, 16 by 16, at most " + std::to_string(MaxPreviewSide) + "\n"
-      "                        pixels on a side\n"
-      "      --scale N         preview pixels per glyph pixel, 1 to 16 (default 2)\n"
-      "      --show            glyphs as text art: '#' ink, '.' background\n"
-      "      --codes RANGE     codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41;\n"
-      "                        with --format gfx, the lowest to the highest of them\n"
-      "      --info            the resolved face file, style, sizes, cell, layout,\n"
-      "                        baseline, widest advance, what a container holds and\n"
-      "                        the file size\n"
-      "\n"
-      "Reading back:\n"
-      "      --view FILE       read a font file back, then --show or --preview it;\n"
-      "                        '-' is standard input\n"
-      "      --cell WxH        its cell, W a multiple of 8, both up to " + std::to_string(MaxCellSide) + ", for example 16x16\n"
-      "      --layout NAME     the layout it was written in (default strips)\n"
-      "\n"
-      "      --list-fonts      the installed families\n"
-      "  -h, --help            this text\n"
-      "      --version         the version\n"
-      "\n"
-      "Binary data is not written to a terminal. Files are put in place only when\n"
-      "the whole run has succeeded; an output may not be an input or another output.\n"
-      "Exit status: 0 on success, 1 when a capture or a write fails, 2 for a usage\n"
-      "error.\n";
-  return text;
+  const std::string sizes = std::to_string(MinPointSize) + " to " + std::to_string(MaxPointSize);
+  const std::string cellSide = std::to_string(MaxCellSide);
+  return std::string("Usage: ") + ProgramName + " [OPTION]...\n" +
+         "  or:  " + ProgramName + " --view FILE --cell WxH [OPTION]...\n" +
+         "  or:  " + ProgramName + " --list-fonts\n" +
+         Wrapped({}, "Draw the 256 codes of a font as one-bit glyphs in a common cell and write them as "
+                     "a font file: the headerless file the Tarnby window saves, or one of the formats below.", 0) +
+         "\nFont:\n" +
+         HelpEntry("  -f, --font NAME|FILE", "family name, or a font file given by its path "
+                                             "(default \"MS Sans Serif\", as the window starts)") +
+         HelpEntry("  -s, --size PT", "size in points at 96 dpi, " + sizes + " (default " +
+                                          std::to_string(DefaultPointSize) + ")") +
+         HelpEntry("      --bold, --italic, --underline, --strikeout", "the style and the effects") +
+         HelpEntry("      --script NAME", "code page of the 256 codes (default western): " + ScriptKeys()) +
+         HelpEntry("      --encoding NAME", "any single-byte character set iconv knows, in place of --script: "
+                                            "CP866, KOI8-R, CP850, ISO-8859-15, MACINTOSH") +
+         HelpEntry("      --cell tight", "a cell as wide as the widest glyph, however wide the em") +
+         "\nOutput:\n" +
+         HelpEntry("  -o, --output FILE", "the font file; '-' is standard output, which is also used when "
+                                          "--show, --preview and --info are not given") +
+         HelpEntry("      --format FORMAT", "the font file's format (default " + std::string(DefaultFormat().Name) +
+                                                "):") +
+         FormatHelp() +
+         HelpEntry("      --name NAME", "what the file declares, with --format " + FormatNames(FormatOption::Name) +
+                                            " (default: the face's full name and the cell); no C keyword, main or "
+                                            "reserved name") +
+         HelpEntry("      --widths", "also an array of the 256 advance widths, with --format " +
+                                         FormatNames(FormatOption::Widths)) +
+         HelpEntry("      --layout NAME", "the byte order of the font file, with --format " +
+                                              FormatNames(FormatOption::Layout) + " (default strips):") +
+         LayoutHelp() +
+         HelpEntry("      --preview FILE", "a PNG sheet of the 256 glyphs, 16 by 16, at most " +
+                                               std::to_string(MaxPreviewSide) + " pixels on a side") +
+         HelpEntry("      --scale N", "preview pixels per glyph pixel, 1 to " + std::to_string(MaxPreviewScale) +
+                                          " (default " + std::to_string(DefaultPreviewScale) + ")") +
+         HelpEntry("      --show", "glyphs as text art: '#' ink, '.' background") +
+         HelpEntry("      --codes RANGE", "codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41; with "
+                                          "--format " + FormatNames(FormatOption::CodeRange) +
+                                              ", the lowest to the highest of them") +
+         HelpEntry("      --info", "the resolved face file, style, sizes, cell, layout, baseline, widest advance, "
+                                   "what the font file holds and its size") +
+         "\nReading back:\n" +
+         HelpEntry("      --view FILE", "read a font file back, then --show or --preview it; '-' is standard input") +
+         HelpEntry("      --cell WxH", "its cell, W a multiple of 8, both up to " + cellSide + ", for example 16x16") +
+         HelpEntry("      --layout NAME", "the layout it was written in (default strips)") +
+         "\n" +
+         HelpEntry("      --list-fonts", "list the installed families and exit") +
+         HelpEntry("  -h, --help", "display this help and exit") +
+         HelpEntry("      --version", "output version information and exit") +
+         "\n" +
+         Wrapped({}, "Binary data is not written to a terminal. Files are put in place only when the whole run "
+                     "has succeeded; an output may not be an input or another output.", 0) +
+         "\n" +
+         Wrapped({}, "Exit status: 0 on success, 1 when a capture or a write fails, 2 for a usage error.", 0) +
+         "\n" +
+         "Report bugs to: <" + TarnbyBugReports + ">\n" +
+         PackageName + " home page: <" + TarnbyHomepage + ">\n";
+}
+
+std::string VersionText() {
+  return std::string(ProgramName) + " (" + PackageName + ") " + TarnbyVersion + "\n" +
+         TarnbyCopyright + "\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }

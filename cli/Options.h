@@ -3,11 +3,12 @@
 
 #include "Capture.h"
 #include "CodePage.h"
+#include "FormatInput.h"
 #include "Graphics.h"
-#include "Version.h"
 #include "Layout.h"
+#include "OutputFormats.h"
+#include "Version.h"
 
-#include <bitset>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@
 // The command line of tarnby-dump, parsed into one description of the run.
 
 inline constexpr char ProgramName[] = "tarnby-dump";
-inline constexpr const char* ProgramVersion = TarnbyVersion;
+inline constexpr char PackageName[] = "Tarnby";
 
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;  // a capture or a write failed
@@ -38,20 +39,6 @@ enum class RunMode {
   Version,
 };
 
-enum class OutputFormat {
-  Binary,   // the headerless file
-  CSource,  // the same bytes as a C array
-  Bdf,      // BDF 2.1
-  Psf,      // PSF2
-  Psf1,     // PSF1, for a cell 8 pixels wide
-  Gfx,      // an Adafruit-GFX font header
-};
-
-using CodeSet = std::bitset<256>;
-
-// The name --format takes for the format: "bin", "c", "bdf", ...
-[[nodiscard]] const char* FormatName(OutputFormat format);
-
 struct DumpOptions {
   RunMode Mode = RunMode::Dump;
 
@@ -65,7 +52,7 @@ struct DumpOptions {
   std::string EncodingName;
 
   std::string Output;  // the font file; "-" is standard output, empty for none
-  OutputFormat Format = OutputFormat::Binary;
+  const FormatSpec* Format = &DefaultFormat();  // a row of OutputFormats()
   std::string ArrayName;  // empty: derived from the face and the cell
   FontLayout Layout = FontLayout::Strips;  // of the file written, or of the file read back
   bool TightCell = false;  // --cell tight: as wide as the glyphs, not the em
@@ -101,4 +88,6 @@ struct ParseOutcome {
 // ("tight", the capture's narrow cell, is an option of its own.)
 [[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);
 
+// --help's text, every line within 79 columns, and --version's.
 [[nodiscard]] std::string UsageText();
+[[nodiscard]] std::string VersionText();

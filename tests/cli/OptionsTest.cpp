@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.Style, TFontStyles{});
                        EXPECT_EQ(o.Charset, DEFAULT_CHARSET);
                        EXPECT_EQ(o.Output, "-");
-                       EXPECT_EQ(o.Format, OutputFormat::Binary);
+                       EXPECT_EQ(o.Format->Name, "bin");
                        EXPECT_TRUE(o.Codes.all());
                      }},
         AcceptedCase{"ShortOptionsTakeTheNextArgument", {"-f", "DejaVu Sans", "-s", "12", "-o", "out.bin"},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const DumpOptions& o) {
                        EXPECT_EQ(o.Charset, GREEK_CHARSET);
                        EXPECT_EQ(o.Output, "x");
-                       EXPECT_EQ(o.Format, OutputFormat::CSource);
+                       EXPECT_EQ(o.Format->Name, "c");
                      }},
         AcceptedCase{"LayoutTightCellAndWidths",
                      {"--layout", "pages", "--cell", "tight", "--format", "c", "--widths", "-o", "f.c"},
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const DumpOptions& o) { EXPECT_EQ(o.ArrayName, "int8"); }},
         AcceptedCase{"CSourceWithName", {"--format", "c", "--name", "font_8x16", "-o", "f.c"},
                      [](const DumpOptions& o) {
-                       EXPECT_EQ(o.Format, OutputFormat::CSource);
+                       EXPECT_EQ(o.Format->Name, "c");
                        EXPECT_EQ(o.ArrayName, "font_8x16");
                      }},
         AcceptedCase{"EveryContainerFormat", {"--format", "bdf"},
-                     [](const DumpOptions& o) { EXPECT_EQ(o.Format, OutputFormat::Bdf); }},
-        AcceptedCase{"Psf2", {"--format=psf"}, [](const DumpOptions& o) { EXPECT_EQ(o.Format, OutputFormat::Psf); }},
-        AcceptedCase{"Psf1", {"--format=psf1"}, [](const DumpOptions& o) { EXPECT_EQ(o.Format, OutputFormat::Psf1); }},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.Format->Name, "bdf"); }},
+        AcceptedCase{"Psf2", {"--format=psf"}, [](const DumpOptions& o) { EXPECT_EQ(o.Format->Name, "psf"); }},
+        AcceptedCase{"Psf1", {"--format=psf1"}, [](const DumpOptions& o) { EXPECT_EQ(o.Format->Name, "psf1"); }},
         AcceptedCase{"GfxWithANameAndARange", {"--format", "gfx", "--name", "Font8", "--codes", "0x20-0x7E"},
                      [](const DumpOptions& o) {
-                       EXPECT_EQ(o.Format, OutputFormat::Gfx);
+                       EXPECT_EQ(o.Format->Name, "gfx");
                        EXPECT_EQ(o.ArrayName, "Font8");
                        EXPECT_EQ(o.Codes.count(), 95u);
                      }},
@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.Encoding->ToUnicode(0x80), U'\u0410');
                        EXPECT_EQ(o.Encoding->ToUnicode(0xB0), U'\u2591');
                        EXPECT_EQ(o.Charset, DEFAULT_CHARSET);
+                     }},
+        AcceptedCase{"AnyFormatWithInfoAloneWritesNoFontFile", {"--format", "c", "--widths", "--info"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Format->Name, "c");
+                       EXPECT_TRUE(o.Info);
+                       EXPECT_EQ(o.Output, "");
                      }},
         AcceptedCase{"ShowAloneWritesNoFontFile", {"--show"},
                      [](const DumpOptions& o) {
@@ -211,12 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"UnknownFormat", {"--format", "hex"}, "unknown format 'hex' (use bin, c, bdf, psf, psf1 or gfx)"},
         RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
                      "array name '8x16' is not a C identifier"},
-        RejectedCase{"NameWithoutCFormat", {"--name", "font"}, "--name needs --format c or gfx"},
+        RejectedCase{"NameWithoutCFormat", {"--name", "font"},
+                     "--name needs --format c or gfx; the bin format has no name to give"},
         RejectedCase{"ContainerWithNeitherOutputNorInfo", {"--format", "bdf", "--show"},
                      "--format needs --output or --info"},
         RejectedCase{"LayoutWithAContainer", {"--format", "psf", "--layout", "pages"},
-                     "--layout orders the bytes of --format bin and c; a BDF, PSF or GFX font has its own order"},
-        RejectedCase{"NameWithBdf", {"--format", "bdf", "--name", "font"}, "--name needs --format c or gfx"},
+                     "--layout needs --format bin or c; the psf format has its own order of bytes"},
+        RejectedCase{"NameWithBdf", {"--format", "bdf", "--name", "font"},
+                     "--name needs --format c or gfx; the bdf format has no name to give"},
+        RejectedCase{"WidthsWithAContainer", {"--format", "gfx", "--widths", "-o", "f.h"},
+                     "--widths needs --format c; the gfx format has no width table"},
         RejectedCase{"ScriptAndEncoding", {"--script", "oem", "--encoding", "CP866"},
                      "--script and --encoding exclude each other"},
         RejectedCase{"EncodingUnknown", {"--encoding", "NO-SUCH-SET"},
@@ -265,12 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"CellTallerThanTheSurface", {"--view", "f", "--cell", "8x73", "--show"},
                      "bad cell '8x73' (tight, or WxH with W a multiple of 8 and H from 1, both up to 72, for example 16x16)"},
         RejectedCase{"EmptyLongName", {"--=8"}, "unknown option '--=8'"},
-        RejectedCase{"FormatWithOnlyAPreview", {"--format", "c", "--preview", "p.png"}, "--format needs --output"},
-        RejectedCase{"FormatWithOnlyShow", {"--format", "c", "--show"}, "--format needs --output"},
-        RejectedCase{"BinaryFormatWithOnlyInfo", {"--format", "bin", "--info"}, "--format needs --output"},
+        RejectedCase{"FormatWithOnlyAPreview", {"--format", "c", "--preview", "p.png"},
+                     "--format needs --output or --info"},
+        RejectedCase{"FormatWithOnlyShow", {"--format", "c", "--show"}, "--format needs --output or --info"},
         RejectedCase{"LayoutWithOnlyAPreview", {"--layout", "rows", "--preview", "p.png"}, "--layout needs --output or --info"},
         RejectedCase{"NameWithOnlyAPreview", {"--format", "c", "--name", "font", "--preview", "p.png"},
-                     "--format needs --output"},
+                     "--format needs --output or --info"},
         RejectedCase{"ControlCharactersInAValueAreEscaped", {"--script", "x\n\x1b[2J"},
                      "unknown script 'x'$'\\n\\033''[2J' (use one of: western, central-european, cyrillic, greek, "
                      "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, symbol)"},
@@ -285,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "--cell tight chooses the capture's cell and cannot be used with --view; give the file's "
                      "cell as WxH"},
         RejectedCase{"WidthsWithoutCFormat", {"--widths", "-o", "f.bin"},
-                     "--widths needs --format c (the binary file holds pixels only)"},
+                     "--widths needs --format c; the bin format has no width table"},
         RejectedCase{"PagesOfAHeightNotInPages", {"--view", "f", "--cell", "8x12", "--layout", "columns", "--show"},
                      "layout columns cuts the cell into pages of 8 rows, so 8x12 does not fit it: the height "
                      "must be a multiple of 8"},

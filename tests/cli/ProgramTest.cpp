@@ -6,6 +6,8 @@
 #include "FontImage.h"
 #include "GfxFont.h"
 #include "Glyphs.h"
+#include "Layout.h"
+#include "OutputFormats.h"
 
 #include "FileBytes.h"
 #include "PngImage.h"
@@ -324,14 +326,41 @@ TEST(ListFonts, PrintsTheCataloguesFamiliesOneALine) {
   EXPECT_NE(run.Out.find("Terminus\n"), std::string::npos);
 }
 
-TEST(HelpAndVersion, GoToStandardOutputWithSuccess) {
+TEST(HelpAndVersion, VersionNamesThePackageItsCopyrightAndLicence) {
   const ProgramRun version = RunDump({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, std::string("tarnby-dump ") + TarnbyVersion + "\n");
+  EXPECT_EQ(version.Err, "");
+  EXPECT_EQ(version.Out, std::string("tarnby-dump (Tarnby) ") + TarnbyVersion + "\n" + TarnbyCopyright +
+                             "\n"
+                             "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                             "This is free software: you are free to change and redistribute it.\n"
+                             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+TEST(HelpAndVersion, HelpFitsSeventyNineColumnsAndEndsWithWhereToReportBugs) {
   const ProgramRun help = RunDump({"-h"});
   EXPECT_EQ(help.Status, 0);
-  EXPECT_TRUE(help.Out.starts_with("Usage: tarnby-dump")) << help.Out;
   EXPECT_EQ(help.Err, "");
+  EXPECT_TRUE(help.Out.starts_with("Usage: tarnby-dump [OPTION]...\n")) << help.Out;
+  std::size_t start = 0;
+  for (int line = 1; start < help.Out.size(); ++line) {
+    const std::size_t end = help.Out.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the text ends with a newline";
+    EXPECT_LE(end - start, 79u) << "line " << line << ": " << help.Out.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_TRUE(help.Out.ends_with(std::string("\nReport bugs to: <") + TarnbyBugReports + ">\nTarnby home page: <" +
+                                 TarnbyHomepage + ">\n"))
+      << help.Out;
+}
+
+TEST(HelpAndVersion, HelpNamesEveryFormatAndLayout) {
+  const ProgramRun help = RunDump({"--help"});
+  ASSERT_EQ(help.Status, 0);
+  for (const FormatSpec& format : OutputFormats())
+    EXPECT_NE(help.Out.find("  " + std::string(format.Name) + " "), std::string::npos) << format.Name;
+  for (const LayoutSpec& layout : Layouts())
+    EXPECT_NE(help.Out.find("  " + std::string(layout.Name) + " "), std::string::npos) << layout.Name;
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || exit 1
 said=$("$root/usr/bin/tarnby-dump" --version) || fail "the packaged tarnby-dump --version failed"
-[ "$said" = "tarnby-dump $version" ] || fail "the packaged tarnby-dump says '$said'"
+[ "$(printf '%s\n' "$said" | head -n 1)" = "tarnby-dump (Tarnby) $version" ] ||
+  fail "the packaged tarnby-dump says '$said'"
 grep -q "^\.TH TARNBY-DUMP 1 .*\"Tarnby $version\"" "$root/usr/share/man/man1/tarnby-dump.1" ||
   fail "the manual page's title line does not name Tarnby $version"
 
