@@ -1,25 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "ExportDialog.h"
 
+#include "CNames.h"
 #include "CommandGuard.h"
 #include "Layout.h"
+#include "OutputFormats.h"
 #include "ui_Export.h"
 
 #include <QComboBox>
 #include <QLayout>
+#include <QMessageBox>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace {
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
 
 TExportDialog::TExportDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TExportDialog>()) {
   ui_->setupUi(this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  for (const ExportFormat& format : ExportFormats()) ui_->FormatBox->addItem(QString::fromUtf8(format.Name));
+  // Each item carries the name it stands for, so a choice is found again by name.
+  for (const FormatSpec& format : OutputFormats()) ui_->FormatBox->addItem(Text(format.Label), Text(format.Name));
   for (const LayoutSpec& layout : Layouts())
-    ui_->LayoutBox->addItem(QStringLiteral("%1: %2").arg(QString::fromUtf8(layout.Name.data(), static_cast<qsizetype>(layout.Name.size())),
-                                                         QString::fromUtf8(layout.Use.data(), static_cast<qsizetype>(layout.Use.size()))));
-  connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    ui_->LayoutBox->addItem(QStringLiteral("%1: %2").arg(Text(layout.Name), Text(layout.Use)), Text(layout.Name));
+  connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
   connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   ConnectGuarded(ui_->FormatBox, &QComboBox::currentIndexChanged, this, &TExportDialog::FormatBoxChange);
   FormatBoxChange(ui_->FormatBox->currentIndex());
@@ -27,28 +38,51 @@ TExportDialog::TExportDialog(QWidget* parent)
 
 TExportDialog::~TExportDialog() = default;
 
-void TExportDialog::FormatBoxChange(int format) {
-  if (format < 0) return;
-  const ExportFormat& chosen = ExportFormats()[static_cast<std::size_t>(format)];
-  ui_->LayoutBox->setEnabled(chosen.HasLayout);
-  ui_->LayoutLabel->setEnabled(chosen.HasLayout);
-  ui_->TightCellBox->setEnabled(chosen.HasTightCell);
-  ui_->WidthTableBox->setEnabled(chosen.HasWidthTable);
+void TExportDialog::FormatBoxChange(int index) {
+  if (index < 0) return;
+  const FormatSpec& format = OutputFormats()[static_cast<std::size_t>(index)];
+  const bool layout = format.Has(FormatOption::Layout);
+  const bool name = format.Has(FormatOption::Name);
+  ui_->LayoutLabel->setVisible(layout);
+  ui_->LayoutBox->setVisible(layout);
+  ui_->NameLabel->setVisible(name);
+  ui_->NameEdit->setVisible(name);
+  ui_->TightCellBox->setVisible(format.Has(FormatOption::TightCell));
+  ui_->WidthTableBox->setVisible(format.Has(FormatOption::Widths));
 }
 
 void TExportDialog::SetChoice(const ExportChoice& choice) {
-  const int formats = static_cast<int>(ExportFormats().size());
-  ui_->FormatBox->setCurrentIndex(std::clamp(choice.Format, 0, formats - 1));
-  ui_->LayoutBox->setCurrentIndex(std::clamp(choice.Layout, 0, ui_->LayoutBox->count() - 1));
+  const int format = ui_->FormatBox->findData(Text(ChosenFormat(choice).Name));
+  ui_->FormatBox->setCurrentIndex(std::max(format, 0));
+  const int layout = ui_->LayoutBox->findData(Text(LayoutSpecOf(choice.Layout).Name));
+  ui_->LayoutBox->setCurrentIndex(std::max(layout, 0));
+  ui_->NameEdit->setText(QString::fromStdString(choice.ArrayName));
   ui_->TightCellBox->setChecked(choice.TightCell);
   ui_->WidthTableBox->setChecked(choice.WidthTable);
 }
 
 ExportChoice TExportDialog::Choice() const {
   ExportChoice choice;
-  choice.Format = ui_->FormatBox->currentIndex();
-  choice.Layout = ui_->LayoutBox->isEnabled() ? std::max(ui_->LayoutBox->currentIndex(), 0) : 0;
-  choice.TightCell = ui_->TightCellBox->isEnabled() && ui_->TightCellBox->isChecked();
-  choice.WidthTable = ui_->WidthTableBox->isEnabled() && ui_->WidthTableBox->isChecked();
+  choice.Format = ui_->FormatBox->currentData().toString().toStdString();
+  if (const LayoutSpec* layout = FindLayout(ui_->LayoutBox->currentData().toString().toStdString()))
+    choice.Layout = layout->Id;
+  choice.TightCell = ui_->TightCellBox->isChecked();
+  choice.WidthTable = ui_->WidthTableBox->isChecked();
+  choice.ArrayName = ui_->NameEdit->text().trimmed().toStdString();
   return choice;
+}
+
+void TExportDialog::accept() {
+  const ExportChoice choice = Choice();
+  if (ChosenFormat(choice).Has(FormatOption::Name) && !choice.ArrayName.empty()) {
+    if (const std::string fault = ArrayNameFault(choice.ArrayName); !fault.empty()) {
+      QMessageBox::warning(this, windowTitle(),
+                           QStringLiteral("Array name \"%1\" %2.")
+                               .arg(QString::fromStdString(choice.ArrayName), QString::fromStdString(fault)));
+      ui_->NameEdit->setFocus();
+      ui_->NameEdit->selectAll();
+      return;
+    }
+  }
+  QDialog::accept();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ExportFormats.h"
+#include "ExportChoice.h"
 
 #include <QDialog>
 
@@ -11,9 +11,9 @@ namespace Ui {
 class TExportDialog;
 }
 
-// Chooses a format from ExportFormats() and, where the format has them, its
-// layout from Layouts(), the tight cell and the width table. Options a format lacks are
-// shown disabled and never part of the choice.
+// Chooses a format from OutputFormats() and, where the format takes them, its
+// layout from Layouts(), the array name, the tight cell and the width table.
+// Only what the chosen format takes is shown; the rest keeps its value.
 class TExportDialog : public QDialog {
   Q_OBJECT
 
@@ -24,8 +24,11 @@ public:
   void SetChoice(const ExportChoice& choice);
   [[nodiscard]] ExportChoice Choice() const;
 
+  // Refuses an array name that --name refuses, saying why, and stays open.
+  void accept() override;
+
 private:
-  void FormatBoxChange(int format);
+  void FormatBoxChange(int index);
 
   std::unique_ptr<Ui::TExportDialog> ui_;
 };

@@ -5,12 +5,15 @@
 #include "BitmapPixels.h"
 #include "Capture.h"
 #include "CommandGuard.h"
+#include "ExportChoice.h"
 #include "ExportDialog.h"
 #include "FontCheck.h"
 #include "FontFile.h"
 #include "FormDesign.h"
 #include "Glyphs.h"
+#include "OutputFormats.h"
 #include "Resources.h"
+#include "SafeFile.h"
 #include "WindowFrame.h"
 #include "ui_Main.h"
 
@@ -154,6 +157,16 @@ QString TightCellFailure(const CaptureOutcome& outcome) {
   return {};
 }
 
+// Whether the format, which refused the table, would take it drawn in the
+// tight cell that is not ticked.
+bool TightCellWouldHelp(const CapturedFont& font, const ExportChoice& choice) {
+  if (choice.TightCell || !ChosenFormat(choice).Has(FormatOption::TightCell)) return false;
+  FontImage image;
+  if (CaptureAside(font.Font, std::nullopt, CellRule::Tight, image).Status != CaptureStatus::Captured)
+    return false;
+  return EncodeExport(image, font, choice).Ok();
+}
+
 }  // namespace
 
 void TForm1::Export1Click() {
@@ -166,12 +179,13 @@ void TForm1::Export1Click() {
     ShowMessage(QStringLiteral("Error: There is no captured font to export!"));
     return;
   }
-  const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(exportChoice_.Format)];
+  const FormatSpec& format = ChosenFormat(exportChoice_);
+  const QString label = QString::fromUtf8(format.Label.data(), static_cast<qsizetype>(format.Label.size()));
 
   // Made before the path is asked for, so a table the format cannot hold is
   // said at once.
   FontImage image;
-  if (exportChoice_.TightCell) {
+  if (exportChoice_.TightCell && format.Has(FormatOption::TightCell)) {
     const CaptureOutcome outcome = CaptureAside(captured_.Font, std::nullopt, CellRule::Tight, image);
     if (outcome.Status != CaptureStatus::Captured) {
       ShowMessage(TightCellFailure(outcome));
@@ -180,18 +194,21 @@ void TForm1::Export1Click() {
   } else {
     image = SnapshotGlyphs();
   }
-  const ExportOutcome file = format.Encode(image, captured_, exportChoice_);
-  if (!file.Error.empty()) {
-    ShowMessage(QStringLiteral("Error: The font cannot be exported as %1: %2.")
-                    .arg(QString::fromUtf8(format.Name), QString::fromStdString(file.Error)));
+  const ContainerOutcome file = EncodeExport(image, captured_, exportChoice_);
+  if (!file.Ok()) {
+    QString message = QStringLiteral("Error: The font cannot be exported as %1: %2.")
+                          .arg(label, QString::fromStdString(file.Error));
+    if (TightCellWouldHelp(captured_, exportChoice_)) message += QStringLiteral(" Its glyphs fit a tight cell: tick Tight cell.");
+    ShowMessage(message);
     return;
   }
 
+  const std::string extension(format.Extension);
   TSaveDialog save;
   save.InitialDir = StartDirectory;
-  save.FileName = std::string("font") + format.Extension;
-  save.Filter = std::string(format.Name) + " ( *" + format.Extension + " )|*" + format.Extension +
-                "|All files ( *.* )|*.*";
+  save.FileName = "font" + extension;
+  save.DefaultExt = extension.substr(1);
+  save.Filter = std::string(format.Label) + " ( *" + extension + " )|*" + extension + "|All files ( *.* )|*.*";
   save.Options = {ofOverwritePrompt, ofHideReadOnly};
   if (!save.Execute(this)) return;
 
@@ -201,7 +218,7 @@ void TForm1::Export1Click() {
   }
   Log(QStringLiteral("//-------------------------------"));
   Log(QStringLiteral("Font was exported successfully!"));
-  Log(QStringLiteral("Format: \"%1\".").arg(QString::fromUtf8(format.Name)));
+  Log(QStringLiteral("Format: \"%1\".").arg(label));
   Log(QStringLiteral("File  : \"%1\".").arg(QFile::decodeName(save.FileName.c_str())));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ExportFormats.h"
+#include "ExportChoice.h"
 #include "FontDialog.h"
 #include "GlyphView.h"
 #include "SafeFile.h"

@@ -6,9 +6,10 @@
 
 #include "FileBytes.h"
 
+#include "ExportChoice.h"
 #include "ExportDialog.h"
-#include "ExportFormats.h"
 #include "Layout.h"
+#include "OutputFormats.h"
 #include "Main.h"
 #include "FontImage.h"
 #include "Subprocess.h"
@@ -18,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <cstdint>
 #include <filesystem>
@@ -31,19 +34,15 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) { return BytesOf(ReadWholeFile(path)); }
 
-int FormatIndex(const char* name) {
-  const auto formats = ExportFormats();
-  for (std::size_t i = 0; i < formats.size(); ++i)
-    if (std::string(formats[i].Name) == name) return static_cast<int>(i);
-  return -1;
+QString Label(const char* format) {
+  const FormatSpec* spec = FindFormat(format);
+  return spec != nullptr ? QString::fromUtf8(spec->Label.data(), static_cast<qsizetype>(spec->Label.size()))
+                         : QString();
 }
 
 struct ExportCase {
   const char* Name;
-  const char* Format;  // as ExportFormats() names it
-  int Layout;
-  bool TightCell;
-  bool WidthTable;
+  ExportChoice Choice;
   std::vector<std::string> DumpArguments;  // the same choice on tarnby-dump's command line
 };
 void PrintTo(const ExportCase& value, std::ostream* out) { *out << value.Name; }
@@ -63,7 +62,7 @@ protected:
                                                                       "--script", "cyrillic"};
   static inline const QStringList ExportLines(const char* format, const fs::path& path) {
     return {"//-------------------------------", "Font was exported successfully!",
-            QStringLiteral("Format: \"%1\".").arg(QString::fromUtf8(format)),
+            QStringLiteral("Format: \"%1\".").arg(Label(format)),
             QStringLiteral("File  : \"%1\".").arg(QString::fromStdString(path.string()))};
   }
 };
@@ -72,15 +71,14 @@ class ExportFormatTest : public ExportTest, public testing::WithParamInterface<E
 
 TEST_P(ExportFormatTest, WritesTarnbyDumpsBytesAndLogsFormatAndPath) {
   const ExportCase& chosen = GetParam();
-  const int format = FormatIndex(chosen.Format);
-  ASSERT_GE(format, 0) << chosen.Format << " is not offered";
+  ASSERT_NE(FindFormat(chosen.Choice.Format), nullptr) << chosen.Choice.Format << " is not offered";
   CaptureChosenFont();
   const QStringList before = LogLines(Form());
   const FontImage table = SnapshotGlyphs();
   const fs::path path = dir_.Path() / "window.out";
 
   WhenModal<TExportDialog> choose([&](TExportDialog& dialog) {
-    dialog.SetChoice({format, chosen.Layout, chosen.TightCell, chosen.WidthTable});
+    dialog.SetChoice(chosen.Choice);
     dialog.accept();
   });
   auto save = SaveAs(path.string());
@@ -97,74 +95,125 @@ TEST_P(ExportFormatTest, WritesTarnbyDumpsBytesAndLogsFormatAndPath) {
 
   EXPECT_TRUE(SameBytes(Bytes(dumped), Bytes(path))) << "tarnby-dump first, the window second";
   EXPECT_FALSE(Bytes(path).empty());
-  EXPECT_EQ(LogLines(Form()), before + ExportLines(chosen.Format, path));
+  EXPECT_EQ(LogLines(Form()), before + ExportLines(chosen.Choice.Format.c_str(), path));
   EXPECT_EQ(SnapshotGlyphs(), table) << "the table the window shows and saves is as it was";
 }
 
+// Options the format does not take are left out of its file, whatever the
+// dialog holds for them.
 INSTANTIATE_TEST_SUITE_P(
     Formats, ExportFormatTest,
     testing::Values(
-        ExportCase{"Headerless", "Headerless file", 0, false, false, {"--format", "bin"}},
-        ExportCase{"HeaderlessRows", "Headerless file", 1, false, false, {"--layout", "rows"}},
-        ExportCase{"HeaderlessPagesTight", "Headerless file", 3, true, false, {"--layout", "pages", "--cell", "tight"}},
-        ExportCase{"HeaderlessColumns", "Headerless file", 5, false, false, {"--layout", "columns"}},
-        ExportCase{"CArray", "C array", 0, false, false, {"--format", "c"}},
-        ExportCase{"CArrayRowsLsbWithWidths", "C array", 2, false, true, {"--format", "c", "--layout", "rows-lsb", "--widths"}},
-        ExportCase{"CArrayTightPagesMsbWithWidths", "C array", 4, true, true,
+        ExportCase{"Headerless", {"bin", FontLayout::Strips, false, false, {}}, {"--format", "bin"}},
+        ExportCase{"HeaderlessRows", {"bin", FontLayout::Rows, false, true, "unused"}, {"--layout", "rows"}},
+        ExportCase{"HeaderlessPagesTight", {"bin", FontLayout::Pages, true, false, {}},
+                   {"--layout", "pages", "--cell", "tight"}},
+        ExportCase{"HeaderlessColumns", {"bin", FontLayout::Columns, false, false, {}}, {"--layout", "columns"}},
+        ExportCase{"CArray", {"c", FontLayout::Strips, false, false, {}}, {"--format", "c"}},
+        ExportCase{"CArrayRowsLsbWithWidths", {"c", FontLayout::RowsLsb, false, true, {}},
+                   {"--format", "c", "--layout", "rows-lsb", "--widths"}},
+        ExportCase{"CArrayTightPagesMsbWithWidths", {"c", FontLayout::PagesMsb, true, true, {}},
                    {"--format", "c", "--layout", "pages-msb", "--cell", "tight", "--widths"}},
-        ExportCase{"Bdf", "BDF", 0, false, false, {"--format", "bdf"}},
-        ExportCase{"Psf2Tight", "PSF2", 0, true, false, {"--format", "psf", "--cell", "tight"}},
-        ExportCase{"GfxHeader", "Adafruit GFX header", 0, false, false, {"--format", "gfx"}}),
+        ExportCase{"CArrayNamed", {"c", FontLayout::Strips, false, false, "oled_font"},
+                   {"--format", "c", "--name", "oled_font"}},
+        ExportCase{"Bdf", {"bdf", FontLayout::Rows, false, true, "unused"}, {"--format", "bdf"}},
+        ExportCase{"Psf2Tight", {"psf", FontLayout::Strips, true, false, {}}, {"--format", "psf", "--cell", "tight"}},
+        ExportCase{"GfxHeader", {"gfx", FontLayout::Strips, false, false, {}}, {"--format", "gfx"}},
+        ExportCase{"GfxHeaderNamed", {"gfx", FontLayout::Pages, false, true, "Mono20"},
+                   {"--format", "gfx", "--name", "Mono20"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(ExportTest, DialogOffersEveryFormatAndDisablesWhatAFormatLacks) {
+TEST_F(ExportTest, DialogOffersEveryFormatAndShowsOnlyWhatItTakes) {
   TExportDialog dialog(&Form());
+  dialog.show();
   auto* formats = dialog.findChild<QComboBox*>(QStringLiteral("FormatBox"));
   auto* layouts = dialog.findChild<QComboBox*>(QStringLiteral("LayoutBox"));
+  auto* layoutLabel = dialog.findChild<QLabel*>(QStringLiteral("LayoutLabel"));
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+  auto* nameLabel = dialog.findChild<QLabel*>(QStringLiteral("NameLabel"));
   auto* tight = dialog.findChild<QCheckBox*>(QStringLiteral("TightCellBox"));
   auto* widths = dialog.findChild<QCheckBox*>(QStringLiteral("WidthTableBox"));
-  ASSERT_TRUE(formats && layouts && tight && widths);
-  ASSERT_EQ(formats->count(), static_cast<int>(ExportFormats().size()));
+  ASSERT_TRUE(formats && layouts && layoutLabel && name && nameLabel && tight && widths);
+  ASSERT_EQ(formats->count(), static_cast<int>(OutputFormats().size()));
+  ASSERT_EQ(layouts->count(), static_cast<int>(Layouts().size()));
   for (int i = 0; i < formats->count(); ++i) {
-    const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(i)];
-    EXPECT_EQ(formats->itemText(i), QString::fromUtf8(format.Name));
-    dialog.SetChoice({i, 0, true, true});
-    EXPECT_EQ(layouts->isEnabled(), format.HasLayout) << format.Name;
-    EXPECT_EQ(layouts->count(), static_cast<int>(Layouts().size())) << format.Name;
-    EXPECT_EQ(tight->isEnabled(), format.HasTightCell) << format.Name;
-    EXPECT_EQ(widths->isEnabled(), format.HasWidthTable) << format.Name;
+    const FormatSpec& format = OutputFormats()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(formats->itemText(i).toStdString(), format.Label);
+    dialog.SetChoice({std::string(format.Name), FontLayout::Columns, true, true, "font"});
+    EXPECT_EQ(formats->currentIndex(), i);
+    EXPECT_EQ(layouts->isVisible(), format.Has(FormatOption::Layout)) << format.Name;
+    EXPECT_EQ(layoutLabel->isVisible(), format.Has(FormatOption::Layout)) << format.Name;
+    EXPECT_EQ(name->isVisible(), format.Has(FormatOption::Name)) << format.Name;
+    EXPECT_EQ(nameLabel->isVisible(), format.Has(FormatOption::Name)) << format.Name;
+    EXPECT_EQ(tight->isVisible(), format.Has(FormatOption::TightCell)) << format.Name;
+    EXPECT_EQ(widths->isVisible(), format.Has(FormatOption::Widths)) << format.Name;
+    EXPECT_TRUE(layouts->isEnabled() && tight->isEnabled() && widths->isEnabled()) << "nothing is greyed out";
     const ExportChoice choice = dialog.Choice();
-    EXPECT_EQ(choice.Format, i);
-    EXPECT_EQ(choice.TightCell, format.HasTightCell) << "an option the format lacks is never chosen";
-    EXPECT_EQ(choice.WidthTable, format.HasWidthTable);
+    EXPECT_EQ(choice.Format, format.Name);
+    EXPECT_EQ(choice.Layout, FontLayout::Columns) << "an option the format lacks keeps its value";
+    EXPECT_TRUE(choice.TightCell && choice.WidthTable);
+    EXPECT_EQ(choice.ArrayName, "font");
   }
 }
 
-TEST_F(ExportTest, ReopensOnTheLastChoice) {
-  const int last = static_cast<int>(ExportFormats().size()) - 1;
+TEST_F(ExportTest, ReopensOnTheLastChoiceByFormatAndLayout) {
+  const ExportChoice cArray{"c", FontLayout::Pages, false, true, "oled"};
   WhenModal<TExportDialog> first([&](TExportDialog& dialog) {
-    dialog.SetChoice({last, 0, false, false});
+    dialog.SetChoice(cArray);
     dialog.reject();
   });
   Action("Export1")->trigger();
   ASSERT_TRUE(first.Done());
   WhenModal<TExportDialog> second([&](TExportDialog& dialog) {
-    EXPECT_EQ(dialog.Choice().Format, 0) << "a cancelled choice is not kept";
-    dialog.SetChoice({last, 0, false, false});
+    EXPECT_EQ(dialog.Choice().Format, DefaultFormat().Name) << "a cancelled choice is not kept";
+    dialog.SetChoice(cArray);
     dialog.accept();
   });
   WhenModal<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
   Action("Export1")->trigger();
   ASSERT_TRUE(cancel.Done());
-  int reopened = -1;
+
+  // A format without a layout, a width table or a name, chosen in between,
+  // leaves the C array's as they were.
   WhenModal<TExportDialog> third([&](TExportDialog& dialog) {
-    reopened = dialog.Choice().Format;
+    auto* formats = dialog.findChild<QComboBox*>(QStringLiteral("FormatBox"));
+    formats->setCurrentIndex(formats->findText(Label("bdf")));
+    dialog.accept();
+  });
+  WhenModal<QFileDialog> cancelAgain([](QFileDialog& dialog) { dialog.reject(); });
+  Action("Export1")->trigger();
+  ASSERT_TRUE(cancelAgain.Done());
+  ExportChoice reopened;
+  WhenModal<TExportDialog> fourth([&](TExportDialog& dialog) {
+    auto* formats = dialog.findChild<QComboBox*>(QStringLiteral("FormatBox"));
+    EXPECT_EQ(formats->currentText(), Label("bdf"));
+    formats->setCurrentIndex(formats->findText(Label("c")));
+    reopened = dialog.Choice();
     dialog.reject();
   });
   Action("Export1")->trigger();
-  ASSERT_TRUE(third.Done());
-  EXPECT_EQ(reopened, last);
+  ASSERT_TRUE(fourth.Done());
+  EXPECT_EQ(reopened.Format, "c");
+  EXPECT_EQ(reopened.Layout, FontLayout::Pages);
+  EXPECT_TRUE(reopened.WidthTable);
+  EXPECT_EQ(reopened.ArrayName, "oled");
   EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+TEST_F(ExportTest, ArrayNameThatNameRefusesIsRefusedAndTheDialogStaysOpen) {
+  TExportDialog dialog(&Form());
+  dialog.show();
+  MessageBoxPilot messages;
+  dialog.SetChoice({"c", FontLayout::Strips, false, false, "int"});
+  dialog.accept();
+  EXPECT_EQ(messages.Texts(), QStringList{"Array name \"int\" is a C keyword."});
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+  dialog.SetChoice({"bdf", FontLayout::Strips, false, false, "int"});
+  dialog.accept();
+  EXPECT_EQ(messages.Texts().size(), 1) << "a format without a name takes none, so none is checked";
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(ExportTest, SaveDialogSuggestsTheFormatsFileAndAsksBeforeReplacing) {
@@ -180,7 +229,8 @@ TEST_F(ExportTest, SaveDialogSuggestsTheFormatsFileAndAsksBeforeReplacing) {
   });
   Action("Export1")->trigger();
   ASSERT_TRUE(look.Done());
-  EXPECT_TRUE(suggested.endsWith(QStringLiteral("/font") + ExportFormats()[0].Extension)) << suggested.toStdString();
+  EXPECT_TRUE(suggested.endsWith(QStringLiteral("/font") + QString::fromUtf8(DefaultFormat().Extension.data())))
+      << suggested.toStdString();
   EXPECT_EQ(filters.size(), 2);
   EXPECT_TRUE(confirms);
   EXPECT_EQ(LogLines(Form()), StartupLines);
@@ -197,32 +247,84 @@ TEST_F(ExportTest, FileThatCannotBeCreatedShowsTheSaveMessageAndLogsNothing) {
   EXPECT_EQ(LogLines(Form()), StartupLines);
 }
 
-TEST_F(ExportTest, FormatThatCannotHoldTheTableSaysWhyBeforeAskingForAPath) {
-  CaptureChosenFont();  // 32 pixels wide; PSF1 holds 8
+struct RefusalCase {
+  const char* Name;
+  const char* Face;
+  int Points;
+  const char* Message;
+};
+void PrintTo(const RefusalCase& value, std::ostream* out) { *out << value.Name; }
+
+class ExportRefusalTest : public ExportTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ExportRefusalTest, FormatThatCannotHoldTheTableSaysWhyBeforeAskingForAPath) {
+  Form().Font1.Font.Name = GetParam().Face;
+  Form().Font1.Font.SetSize(GetParam().Points);
+  Form().LoadFontData();
   const QStringList before = LogLines(Form());
   MessageBoxPilot messages;
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
-    dialog.SetChoice({FormatIndex("PSF1"), 0, false, false});
+    dialog.SetChoice({"psf1", FontLayout::Strips, false, false, {}});
     dialog.accept();
   });
   Action("Export1")->trigger();
   ASSERT_TRUE(choose.Done());
-  ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_TRUE(messages.Texts()[0].startsWith("Error: The font cannot be exported as PSF1: "))
-      << messages.Texts()[0].toStdString();
+  EXPECT_EQ(messages.Texts(), QStringList{GetParam().Message});
   EXPECT_EQ(LogLines(Form()), before);
 
-  std::vector<std::string> arguments = ChosenFontArguments;
-  arguments.insert(arguments.end(), {"--format", "psf1", "-o", (dir_.Path() / "dump.psf").string()});
+  const std::vector<std::string> arguments = {"-f",       GetParam().Face, "-s", std::to_string(GetParam().Points),
+                                              "--format", "psf1",          "-o", (dir_.Path() / "dump.psf").string()};
   EXPECT_EQ(RunProgram(TARNBY_DUMP_PROGRAM, arguments).Status, 1) << "tarnby-dump refuses it too";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, ExportRefusalTest,
+    testing::Values(
+        // Glyphs 24 pixels wide: the tight cell would not help.
+        RefusalCase{"WideGlyphs", "DejaVu Sans Mono", 20,
+                    "Error: The font cannot be exported as PSF1: PSF1 holds glyphs 8 pixels wide only, and the cell "
+                    "is 32x32."},
+        // Terminus's 16-pixel strike: an em 16 wide, glyphs 8 wide.
+        RefusalCase{"GlyphsThatFitATightCell", "Terminus", 12,
+                    "Error: The font cannot be exported as PSF1: PSF1 holds glyphs 8 pixels wide only, and the cell "
+                    "is 16x16. Its glyphs fit a tight cell: tick Tight cell."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct ExtensionCase {
+  const char* Name;
+  const char* Chosen;   // the name given in the save dialog
+  const char* Written;  // the file written
+};
+void PrintTo(const ExtensionCase& value, std::ostream* out) { *out << value.Name; }
+
+class ExportExtensionTest : public ExportTest, public testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(ExportExtensionTest, NameWithoutOneGetsTheFormats) {
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}});
+    dialog.accept();
+  });
+  auto save = SaveAs((dir_.Path() / GetParam().Chosen).string());
+  Action("Export1")->trigger();
+  ASSERT_TRUE(save->Done());
+  const fs::path written = dir_.Path() / GetParam().Written;
+  EXPECT_TRUE(fs::is_regular_file(written)) << written;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(LogLines(Form()), StartupLines + ExportLines("bdf", written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, ExportExtensionTest,
+                         testing::Values(ExtensionCase{"NoExtension", "console", "console.bdf"},
+                                         ExtensionCase{"OtherExtension", "console.txt", "console.txt"},
+                                         ExtensionCase{"FormatsOwn", "console.bdf", "console.bdf"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportTest, TightCellThatRunsOutOfMemoryIsReportedAndTheTableKept) {
   CaptureChosenFont();
   const FontImage before = SnapshotGlyphs();
   MessageBoxPilot messages;
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
-    dialog.SetChoice({0, 0, true, false});
+    dialog.SetChoice({"bin", FontLayout::Strips, true, false, {}});
     dialog.accept();
   });
   {

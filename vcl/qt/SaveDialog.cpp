@@ -52,6 +52,7 @@ bool TSaveDialog::Execute(QWidget* parent) {
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!InitialDir.empty()) dialog.setDirectory(QFile::decodeName(InitialDir.c_str()));
   if (const QStringList filters = NameFiltersFromFilter(Filter); !filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!DefaultExt.empty()) dialog.setDefaultSuffix(QFile::decodeName(DefaultExt.c_str()));
   dialog.selectFile(QFile::decodeName(FileName.c_str()));
   FitColumns(dialog);
   CentreFrameOn(dialog, parent);

@@ -24,6 +24,9 @@ public:
   std::string InitialDir;
   std::string FileName;
   std::string Filter;
+  // Without its dot; added to a chosen name that has no extension, before the
+  // dialog asks whether to replace a file of that name.
+  std::string DefaultExt;
   TOpenOptions Options{ofHideReadOnly};
 
   // Shows a file dialog for saving, modally over `parent`. On confirmation the

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "FontContainer.h"
+#include "FontImage.h"
+#include "GlyphView.h"
+#include "Layout.h"
+#include "OutputFormats.h"
+
+#include <string>
+
+// What the export dialog chose, held by value. Each option keeps its value
+// while a format that lacks it is chosen, so the C array's layout and width
+// table are there again when it is chosen again; only what the format takes
+// reaches the file.
+struct ExportChoice {
+  std::string Format{DefaultFormat().Name};  // as OutputFormats() names it
+  FontLayout Layout = FontLayout::Strips;
+  bool TightCell = false;
+  bool WidthTable = false;
+  std::string ArrayName;  // empty: the default for the face and the cell
+};
+
+// The format chosen; the default one for a name that is none of OutputFormats().
+[[nodiscard]] const FormatSpec& ChosenFormat(const ExportChoice& choice);
+
+// The file the chosen format makes of the table captured in `font`: the bytes
+// tarnby-dump writes for the same choice, or why the format cannot hold it.
+[[nodiscard]] ContainerOutcome EncodeExport(const FontImage& image, const CapturedFont& font,
+                                            const ExportChoice& choice);
