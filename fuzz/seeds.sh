@@ -9,11 +9,13 @@
 #                 they are read in (low half) and the one compared (high half).
 #   OUT/container the same saved files as pixels behind a table's cell, code
 #                 count, baseline, code page, GFX range and advances.
+#   OUT/chars     texts of --chars behind a 0 byte, and UTF-8 texts (good and
+#                 bad) behind an odd byte.
 # Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
 set -euo pipefail
 dump=$1
 out=$2
-mkdir -p "$out/capture" "$out/readback" "$out/container"
+mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars"
 # The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -85,5 +87,16 @@ for choice in "DejaVuSans.ttf 8 0 0" "DejaVuSans.ttf 6 3 5 --bold --italic --und
     head -c 256 /dev/zero | tr '\000' '\010'; cat "$work/saved.bin"; } > "$out/container/$(basename "$seed")"
 done
 { cell_header 16 8 0 1; cat "$(dirname "$0")/../tests/data/layout-16x8.bin"; } > "$out/readback/layout-16x8"
+
+sets=('U+0020-U+007E,U+00B0,U+0400-U+045F' 'all' '0x41-0x5A, u+2190-U+2193' 'U+D7FF-U+E000,U+10FFFF'
+  'U+41,,U+42' 'U+5A-U+41' 'U+D800' 'U+110000' '65' 'all,U+41')
+for i in "${!sets[@]}"; do
+  printf '\000%s' "${sets[$i]}" > "$out/chars/set-$i"
+done
+texts=('Меню: Ω 20°C → ↑ ↓\nOk\tОтмена\n' '\357\273\277BOM first\r\n' '\360\237\230\200 \364\217\277\277'
+  'ab\300\200' '\355\240\200' 'cut \342\202')
+for i in "${!texts[@]}"; do
+  printf "\\$(printf %03o $((2 * i + 1)))${texts[$i]}" > "$out/chars/text-$i"
+done
 echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back," \
-  "$(ls "$out/container" | wc -l) container in $out"
+  "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars in $out"
