@@ -5,6 +5,7 @@
 #include "Capture.h"
 #include "Characters.h"
 #include "CSource.h"
+#include "FileForReading.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
 #include "OutputFormats.h"
@@ -23,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,13 +53,11 @@ std::string Reason(int error) { return std::strerror(error); }
 
 // Why a font file cannot be read, or nothing when it can.
 std::string UnreadableFontFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Reason(errno);
-  struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
-  return regular ? std::string() : "not a regular file";
+  const FileForReading file = OpenForReading(path);
+  if (file.Fd < 0) return Reason(file.Error);
+  close(file.Fd);
+  if (file.Type == S_IFDIR) return Reason(EISDIR);
+  return file.Type == S_IFREG ? std::string() : "not a regular file";
 }
 
 // A name with a slash is a path; so is a bare name that is no installed family

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FontFile.h"
 
+#include "FileForReading.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -9,7 +11,7 @@
 #include <limits>
 #include <utility>
 
-#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,14 @@ namespace {
   // The decoded image holds 256 x W x C bytes, the file an eighth of that.
   const auto cell = static_cast<std::uint64_t>(cellWidth) * static_cast<std::uint64_t>(cellHeight);
   return cell <= std::numeric_limits<std::size_t>::max() / GlyphCount;
+}
+
+// Until the FIFO holds data, or a writer has come and gone; a FIFO opened
+// without blocking reports no hang-up before its first writer.
+void WaitForWriter(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace
@@ -108,13 +118,17 @@ ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight,
     outcome.Status = ReadStatus::BadCellSize;
     return outcome;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const FileForReading file = OpenForReading(path);
+  if (file.Fd < 0) {
     outcome.Status = ReadStatus::CouldNotOpen;
-    outcome.Error = errno;
+    outcome.Error = file.Error;
     outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight);
     return outcome;
   }
+  const int fd = file.Fd;
+  // A FIFO is read as the stream it is, once its writer has come: before
+  // that, a read would find the end at once.
+  if (file.Type == S_IFIFO) WaitForWriter(fd);
   outcome = ReadFontStream(fd, cellWidth, cellHeight, image, layout);
   if (close(fd) != 0 && outcome.Status == ReadStatus::Read) {
     outcome.Status = ReadStatus::CouldNotRead;

@@ -459,6 +459,37 @@ TEST(FatalSignal, RemovesTheTemporaryFile) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.bin"});
 }
 
+// `timeout` stands for a run that would wait forever, ending it with status 124.
+TEST(Fifo, AsTheFontFileIsRefusedWithoutWaitingForAWriter) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("face.ttf").c_str(), 0600), 0);
+  const ProgramRun run = RunShell("timeout 20 \"$0\" -f \"$1\" -o \"$2\"", {dir.File("face.ttf"), dir.File("f.bin")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "tarnby-dump: cannot open font file '" + dir.File("face.ttf") + "': not a regular file\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"face.ttf"});
+}
+
+// --view reads a FIFO as the stream it is, as `--view -` reads a pipe: from
+// the writer that comes after the run has opened it, to that writer's end.
+TEST(Fifo, GivenToViewIsReadFromTheWriterThatComes) {
+  TempDir dir;
+  WriteText(dir.File("f.bin"), StartupFontFile());
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const ProgramRun fromFile = RunDump({"--view", dir.File("f.bin"), "--cell", "16x16", "--show", "--codes", "65"});
+  ASSERT_EQ(fromFile.Status, 0) << fromFile.Err;
+  const std::string later = "(sleep 0.2; timeout 20 sh -c \"$2\" sh \"$1\") & ";
+  const std::string view = "timeout 20 \"$0\" --view \"$1/fifo\" --cell 16x16 --show --codes 65; status=$?; wait; exit $status";
+
+  const ProgramRun written = RunShell(later + view, {dir.Path().string(), "cat \"$1/f.bin\" > \"$1/fifo\""});
+  EXPECT_EQ(written.Status, 0) << written.Err;
+  EXPECT_EQ(written.Out, fromFile.Out);
+
+  const ProgramRun silent = RunShell(later + view, {dir.Path().string(), ": > \"$1/fifo\""});
+  EXPECT_EQ(silent.Status, 2);
+  EXPECT_EQ(silent.Err, "tarnby-dump: '" + dir.File("fifo") +
+                            "' holds 0 bytes, but a 16x16 cell needs 8192 (32 x W x C); no cell up to 72x72 fits\n");
+}
+
 TEST(ViewStream, EndlessDeviceIsNotGivenASize) {
   const ProgramRun run = RunDump({"--view", "/dev/zero", "--cell", "16x16", "--show"});
   EXPECT_EQ(run.Status, 2);

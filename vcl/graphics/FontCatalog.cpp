@@ -4,10 +4,12 @@
 #include "AsciiText.h"
 #include "CodePage.h"
 #include "FaceSize.h"
+#include "FileForReading.h"
 #include "FreeType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -19,6 +21,9 @@
 #include <fontconfig/fontconfig.h>
 // after fontconfig.h, which it needs
 #include <fontconfig/fcfreetype.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -372,6 +377,12 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
 }
 
 std::string FontCatalog::AddFontFile(const std::string& path) {
+  // FreeType's own open would wait forever on a FIFO with no writer.
+  const FileForReading file = OpenForReading(path);
+  if (file.Fd < 0) throw EFontError("\"" + path + "\" cannot be opened: " + std::strerror(file.Error));
+  close(file.Fd);
+  if (file.Type != S_IFREG) throw EFontError("\"" + path + "\" is not a regular file");
+
   // Read with FreeType and fontconfig's own reading of a face, which needs no
   // configuration, so a font named by its path costs no configuration load.
   FT_Face face = nullptr;

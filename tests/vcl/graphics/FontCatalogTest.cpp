@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -192,6 +195,16 @@ TEST_F(AddedFace, FileThatIsNoFontIsRefused) {
   ASSERT_TRUE(WriteWholeFile(path_, "not a font"));
   EXPECT_THROW((void)FontCatalog::AddFontFile(path_), EFontError);
   EXPECT_THROW((void)FontCatalog::AddFontFile(directory_.File("missing.ttf")), EFontError);
+}
+
+// A FIFO is no font file; opening it as FreeType does would wait for a
+// writer, so the alarm ends a run that waits.
+TEST_F(AddedFace, FifoIsRefusedWithoutWaitingForAWriter) {
+  const std::string fifo = directory_.File("fifo.ttf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);
+  EXPECT_THROW((void)FontCatalog::AddFontFile(fifo), EFontError);
+  alarm(0);
 }
 
 // Without any loadable face, resolving and drawing report the font error.
