@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t MaxBitmapBytes = 0x10000;  // a 16-bit offset reaches every byte
+constexpr std::size_t MaxBitmapOffset = 0xFFFF;
 
 std::string Upper(const std::string& name) {
   std::string upper;
@@ -40,6 +41,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
 
   std::vector<GfxGlyph> table;
   std::size_t offset = 0;
+  int pastOffsets = -1;  // the first code whose offset the field cannot hold
   for (int code = range.First; code <= range.Last; ++code) {
     const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
     GfxGlyph out;
@@ -63,12 +65,21 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
                       " from its origin, more than the signed 8-bit offsets hold";
     }
     if (!outcome.Ok()) return outcome;
+    if (out.Offset > MaxBitmapOffset && pastOffsets < 0) pastOffsets = code;
     offset += GfxBitmapBytes(out.Width, out.Height);
     table.push_back(out);
   }
   if (offset > MaxBitmapBytes) {
     outcome.Error = refused + "its bitmap takes " + std::to_string(offset) +
                     " bytes, more than the 65536 that 16-bit offsets reach";
+    return outcome;
+  }
+  // A bitmap of exactly 65536 bytes still leaves each blank glyph after it an
+  // offset of 65536, which the field would wrap to 0.
+  if (pastOffsets >= 0) {
+    outcome.Error = refused + "code " + CodeText(pastOffsets) + " would start at byte " +
+                    std::to_string(table[static_cast<std::size_t>(pastOffsets - range.First)].Offset) +
+                    " of the bitmap, past the 65535 that the 16-bit bitmapOffset holds";
     return outcome;
   }
 

@@ -175,6 +175,35 @@ TEST(GfxLimits, AFontWhoseBitmapOutgrowsSixteenBitOffsetsIsRefusedNotCut) {
   EXPECT_FALSE(EncodeGfx(image, {}, "big", {0, 101}).Ok());
 }
 
+// 128 glyphs of 64 x 64 pixels fill the 65536 bytes that 16-bit offsets reach
+// exactly; the codes after them are blank.
+TEST(GfxLimits, ABitmapOfExactly65536BytesIsValid) {
+  FontImage image = FullInk(64, 64, 64);
+  const ContainerOutcome gfx = EncodeGfx(image, {}, "full", {0, 127});
+  ASSERT_TRUE(gfx.Ok()) << gfx.Error;
+  ReadFont read;
+  std::string error;
+  ASSERT_TRUE(ReadGfxStrictly(Text(gfx.Bytes), read, error)) << error;
+  ASSERT_EQ(read.Glyphs.size(), 128u);
+  EXPECT_EQ(read.Glyphs.back().Pixels, std::vector<std::uint8_t>(64 * 64, 1));
+  EXPECT_NE(Text(gfx.Bytes).find("{65024,  64,  64,  64,    0,  -32}, /* 0x7F */"), std::string_view::npos);
+}
+
+TEST(GfxLimits, ABlankGlyphAfterAFullBitmapIsRefusedForItsOffset) {
+  FontImage image = FullInk(64, 64, 64);
+  for (int code = 128; code < GlyphCount; ++code) {
+    std::fill_n(image.Glyph(code), image.GlyphBytes(), 0);
+    image.Metrics[static_cast<std::size_t>(code)].Ink = {};
+  }
+  const ContainerOutcome gfx = EncodeGfx(image, {}, "full", {0, 128});
+  EXPECT_FALSE(gfx.Ok());
+  EXPECT_TRUE(gfx.Bytes.empty());
+  EXPECT_NE(gfx.Error.find("code 0x80 would start at byte 65536 of the bitmap, past the 65535"), std::string::npos)
+      << gfx.Error;
+  EXPECT_FALSE(EncodeGfx(image, {}, "full", {0, 255}).Ok());
+  EXPECT_TRUE(EncodeGfx(image, {}, "full", {1, 255}).Ok());
+}
+
 TEST(GfxLimits, AnAdvanceBeyondEightBitsIsRefused) {
   const ContainerOutcome gfx = EncodeGfx(FullInk(8, 8, 256), {}, "wide", {0x41, 0x41});
   EXPECT_FALSE(gfx.Ok());

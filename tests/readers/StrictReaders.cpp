@@ -352,6 +352,8 @@ bool ReadGfxStrictly(std::string_view source, ReadFont& font, std::string& error
   if (table.size() != count * 6) return Fail(error, "the glyph table does not hold last - first + 1 glyphs");
   for (long byte : bitmap)
     if (byte < 0 || byte > 255) return Fail(error, "a bitmap byte out of range");
+  // The renderer counts through the bitmap with a 16-bit offset.
+  if (bitmap.size() > 0x10000) return Fail(error, "a bitmap of more bytes than 16-bit offsets reach");
   std::size_t next = 0;
   for (std::size_t g = 0; g < count; ++g) {
     const long* f = &table[g * 6];
