@@ -119,9 +119,13 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   }
   if (xMin > xMax) xMin = xMax = yMin = yMax = 0;
 
-  // The replacement for a character the font lacks: the space, else the first glyph with a value.
+  // The replacement for a character the font lacks: the space, wherever the
+  // code page puts it (0x40 in EBCDIC); without one (a symbol face) the glyph
+  // at 0x20, else the first glyph with a value.
   char32_t defaultChar = NoCodePoint;
-  if (image.Codes > 0x20 && points[0x20] != NoCodePoint) defaultChar = points[0x20];
+  for (int code = 0; code < image.Codes && defaultChar == NoCodePoint; ++code)
+    if (points[code] == U' ') defaultChar = U' ';
+  if (defaultChar == NoCodePoint && image.Codes > 0x20) defaultChar = points[0x20];
   for (int code = 0; code < image.Codes && defaultChar == NoCodePoint; ++code) defaultChar = points[code];
 
   std::string text;

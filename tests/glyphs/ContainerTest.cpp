@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <set>
 #include <string>
@@ -244,6 +245,36 @@ TEST(ContainerInput, BlankGlyphsKeepTheirAdvanceWithAnEmptyBox) {
   const ContainerOutcome gfx = EncodeGfx(image, {}, "blank", {});
   ASSERT_TRUE(gfx.Ok()) << gfx.Error;
   ASSERT_TRUE(ReadGfxStrictly(Text(gfx.Bytes), read, error)) << error;
+}
+
+// DEFAULT_CHAR names the space by its character, wherever the code page puts it.
+TEST(BdfProperties, TheDefaultCharacterIsTheSpaceWhereverItsCodeIs) {
+  std::string reason;
+  for (const auto& [name, spaceCode] : {std::pair{"CP1252", 0x20}, std::pair{"IBM037", 0x40}, std::pair{"CP866", 0x20}}) {
+    const std::optional<CodePage> page = CodePage::Named(name, reason);
+    ASSERT_TRUE(page.has_value()) << reason;
+    FaceDescription face;
+    face.Encoding = *page;
+    const ContainerOutcome bdf = EncodeBdf(FullInk(8, 8, 8), face);
+    ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+    ReadFont read;
+    std::string error;
+    ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
+    EXPECT_EQ(read.Properties["DEFAULT_CHAR"], "32") << name;
+    EXPECT_EQ(read.Glyphs[static_cast<std::size_t>(spaceCode)].Encoding, 32) << name;
+  }
+}
+
+// A symbol face's codes name no character; its glyph at 0x20 is its space.
+TEST(BdfProperties, WithoutASpaceTheDefaultCharacterIsTheGlyphAtCode0x20) {
+  FaceDescription face;
+  face.Encoding = CodePage(SYMBOL_CHARSET);
+  const ContainerOutcome bdf = EncodeBdf(FullInk(8, 8, 8), face);
+  ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+  ReadFont read;
+  std::string error;
+  ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
+  EXPECT_EQ(read.Properties["DEFAULT_CHAR"], std::to_string(FallbackCodePoints + 0x20));
 }
 
 TEST(PackPixels, TakesAnyNonZeroPixelAsInkFirstPixelInTheTopBitAndPadsTheLastByte) {
