@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <set>
 #include <string>
@@ -276,6 +277,38 @@ TEST(BdfProperties, WithoutASpaceTheDefaultCharacterIsTheGlyphAtCode0x20) {
   ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
   EXPECT_EQ(read.Properties["DEFAULT_CHAR"], std::to_string(FallbackCodePoints + 0x20));
 }
+
+struct SpacingCase {
+  const char* Name;
+  ContainerFontCase Font;
+  const char* Spacing;  // XLFD: C a cell font, M one advance with ink past it, P proportional
+  friend std::ostream& operator<<(std::ostream& out, const SpacingCase& c) { return out << c.Name; }
+};
+
+class BdfSpacing : public testing::TestWithParam<SpacingCase> {};
+
+TEST_P(BdfSpacing, TellsACellFontAMonospaceFontAndAProportionalOneApart) {
+  const ContainerFont font = CaptureContainerFont(GetParam().Font);
+  ASSERT_EQ(font.Image.Codes, GlyphCount);
+  const ContainerOutcome bdf = EncodeBdf(font.Image, font.Face);
+  ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+  ReadFont read;
+  std::string error;
+  ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
+  EXPECT_EQ(read.Properties["SPACING"], GetParam().Spacing);
+  const std::string name = BdfFontName(font.Image, font.Face);
+  EXPECT_NE(name.find(std::string("-96-96-") + GetParam().Spacing + "-"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, BdfSpacing,
+    testing::Values(
+        SpacingCase{"TerminusStrike", {"Terminus", "Terminus", 6, {}, DEFAULT_CHARSET, nullptr}, "C"},
+        SpacingCase{"LiberationMono", {"LiberationMono", "Liberation Mono", 12, {}, DEFAULT_CHARSET, nullptr}, "C"},
+        // One advance, but some glyphs' ink reaches past it.
+        SpacingCase{"DejaVuSansMono", {"DejaVuSansMono", "DejaVu Sans Mono", 10, {}, DEFAULT_CHARSET, nullptr}, "M"},
+        SpacingCase{"LiberationSerif", {"LiberationSerif", "Liberation Serif", 14, {}, DEFAULT_CHARSET, nullptr}, "P"}),
+    [](const testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.Name); });
 
 TEST(PackPixels, TakesAnyNonZeroPixelAsInkFirstPixelInTheTopBitAndPadsTheLastByte) {
   const std::vector<std::uint8_t> pixels{1, 0, 0, 0, 0, 0, 0, 7, 0, 255, 0, 0, 0, 0, 0, 0, 1, 1, 0};
