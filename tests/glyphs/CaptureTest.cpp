@@ -392,14 +392,20 @@ INSTANTIATE_TEST_SUITE_P(Faces, TightCell,
                            return name + std::to_string(info.param.Size());
                          });
 
+// Liberation Sans Italic's W reaches past the widest advance, 24 pixels at 18
+// points, into a fourth byte, which the tight cell must hold.
 TEST_F(CaptureTest, ItalicInkPastTheAdvanceWidensTheTightCell) {
-  const TFont font = MakeFontInPoints("DejaVu Serif", 18, {fsItalic});
-  bool overhangs = false;
-  for (int code = 32; code < GlyphCount; ++code) {
-    const Drawing drawing = DrawAlone(font, code, 1, 1);
-    overhangs |= drawing.InkExtent > drawing.Advance;
-  }
-  EXPECT_TRUE(overhangs) << "no glyph reaches past its advance, so the ink extent is not tried";
+  const TFont font = MakeFontInPoints("Liberation Sans", 18, {fsItalic});
+  int widestAdvance = 0;
+  for (int code = 32; code < GlyphCount; ++code)
+    widestAdvance = std::max(widestAdvance, DrawAlone(font, code, 1, 1).Advance);
+  const Drawing w = DrawAlone(font, 'W', 1, 1);
+  ASSERT_GT(w.InkExtent, RoundUp8(widestAdvance)) << "the ink stays in the cell the advances make, so nothing is tried";
+  const CaptureOutcome tight = CaptureGlyphs(font, CellRule::Tight);
+  ASSERT_EQ(tight.Status, CaptureStatus::Captured);
+  EXPECT_EQ(tight.CellWidth, RoundUp8(w.InkExtent));
+  const InkBox ink = SnapshotGlyphs().Metrics['W'].Ink;
+  EXPECT_EQ(ink.Left + ink.Width, w.InkExtent) << "W lost the columns past its advance";
 }
 
 // Ink is the exact value 0x0000: a font of any other colour draws, but stores
