@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Bdf.h"
+#include "Bitmap.h"
 #include "Capture.h"
+#include "FontFace.h"
 #include "ContainerCheck.h"
 #include "ContainerFonts.h"
 #include "GfxFont.h"
@@ -8,6 +10,8 @@
 #include "StrictReaders.h"
 
 #include "FileBytes.h"
+#include "SfntTables.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -365,5 +369,52 @@ TEST(DamagedLineMetrics, BaselineStaysInsideTheCellSoEveryContainerTakesTheCaptu
                                        0x20, 0x7E, error))
       << error;
 }
+
+// A face whose hhea line metrics put the baseline above the top of the cell
+// or below its bottom (the OS/2 win metrics zeroed, so they are the ones
+// used): the baseline is kept at the cell's edge, and every container takes
+// the capture.
+struct LineMetricsCase {
+  const char* Name;
+  int Ascender, Descender;  // hhea, in DejaVu Sans's 2048 units per em; the descender is negative below
+  friend std::ostream& operator<<(std::ostream& out, const LineMetricsCase& c) { return out << c.Name; }
+};
+
+class DamagedHheaMetrics : public testing::TestWithParam<LineMetricsCase> {};
+
+TEST_P(DamagedHheaMetrics, KeepTheBaselineAtTheCellsEdgeAndEveryContainerTakesTheCapture) {
+  FaceBytes face = BytesOf(ReadWholeFile(DejaVuSansFile));
+  ASSERT_FALSE(face.empty());
+  const std::span<std::uint8_t> os2 = SfntTable(face, "OS/2"), hhea = SfntTable(face, "hhea");
+  PutSfnt16(os2, 74, 0);  // usWinAscent
+  PutSfnt16(os2, 76, 0);  // usWinDescent
+  PutSfnt16(hhea, 4, GetParam().Ascender);
+  PutSfnt16(hhea, 6, GetParam().Descender);
+  const TFont font = MakeFontInPoints("", 12);
+
+  TBitmap surface;
+  surface.SetWidth(SurfaceSize);
+  surface.SetHeight(SurfaceSize);
+  surface.Canvas().Font = font;
+  surface.Canvas().Face = FontFace::FromBytes(face);
+  const int drawnBaseline = surface.Canvas().Baseline();
+
+  const CaptureOutcome outcome = CaptureGlyphs(font, face);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const FontImage image = SnapshotGlyphs();
+  ClearGlyphs();
+  ASSERT_TRUE(drawnBaseline < 0 || drawnBaseline > image.CellHeight)
+      << "the baseline, row " << drawnBaseline << ", lies inside the cell, so no limit is tried";
+  EXPECT_EQ(image.Baseline, drawnBaseline < 0 ? 0 : image.CellHeight);
+  std::string error;
+  EXPECT_TRUE(CheckContainersRoundTrip(image, DescribeFace(outcome.Face, 12, CodePage(DEFAULT_CHARSET), "damaged"),
+                                       0x20, 0x7E, error))
+      << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DamagedHheaMetrics,
+                         testing::Values(LineMetricsCase{"BaselineAboveTheCell", -1000, -3000},
+                                         LineMetricsCase{"BaselineBelowTheCell", 4000, 3000}),
+                         [](const testing::TestParamInfo<LineMetricsCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
