@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "Capture.h"
+#include "CodePage.h"
 #include "FontCatalog.h"
 #include "FontImage.h"
 #include "Glyphs.h"
 
 #include "FileBytes.h"
 #include "GlyphTables.h"
+#include "SfntTables.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -82,6 +85,43 @@ TEST_F(GivenFaceTest, BitmapStrikeStaysUpright) {
   const FontImage regular = FromBytes(MakeFont("", -16), file, outcome);
   EXPECT_EQ(FromBytes(MakeFont("", -16, {fsItalic}), file, outcome), regular);
 }
+
+// A face whose only character map is a symbol map draws its pictures by byte
+// (U+F000 + byte), whatever the script: here the Latin-1 letters of the face
+// it was made from, as that face draws them through ISO-8859-1.
+struct ScriptCase {
+  const char* Name;
+  TFontCharset Charset;
+};
+void PrintTo(const ScriptCase& value, std::ostream* out) { *out << value.Name; }
+
+class OnlyASymbolMap : public GivenFaceTest, public testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(OnlyASymbolMap, DrawsTheFacesPicturesByByteInAnyScript) {
+  const FaceBytes symbolic = WithOnlyASymbolMap(BytesOf(ReadWholeFile(DejaVuSansFile)));
+  ASSERT_FALSE(symbolic.empty());
+  std::string reason;
+  const std::optional<CodePage> latin1 = CodePage::Named("ISO-8859-1", reason);
+  ASSERT_TRUE(latin1.has_value()) << reason;
+  const TFont original = MakeFontInPoints("DejaVu Sans", 12);
+  ASSERT_EQ(FontCatalog::Resolve(original).File, DejaVuSansFile);
+  ASSERT_EQ(CaptureGlyphs(original, *latin1).Status, CaptureStatus::Captured);
+  const FontImage expected = SnapshotGlyphs();
+  ClearGlyphs();
+
+  const CaptureOutcome outcome = CaptureGlyphs(MakeFontInPoints("", 12, {}, GetParam().Charset), symbolic);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured) << outcome.Detail;
+  const FontImage table = SnapshotGlyphs();
+  ASSERT_EQ(table.Codes, GlyphCount);
+  EXPECT_GT(InkInTable(), 0);
+  for (int code = 0; code < GlyphCount; ++code) EXPECT_EQ(GlyphOf(table, code), GlyphOf(expected, code)) << "code " << code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, OnlyASymbolMap,
+                         testing::Values(ScriptCase{"Western", DEFAULT_CHARSET}, ScriptCase{"Cyrillic", RUSSIAN_CHARSET},
+                                         ScriptCase{"Greek", GREEK_CHARSET}, ScriptCase{"Oem", OEM_CHARSET},
+                                         ScriptCase{"Symbol", SYMBOL_CHARSET}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GivenFaceTest, BytesThatHoldNoFaceAreUnavailableAndKeepTheTable) {
   ASSERT_EQ(CaptureGlyphs(TFont{}).Status, CaptureStatus::Captured);
