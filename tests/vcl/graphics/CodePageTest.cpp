@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "CodePage.h"
 
+#include "FileBytes.h"
+#include "Subprocess.h"
+#include "TempDir.h"
+#include "Tools.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -52,6 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ByteCase{"ThaiKoKai", THAI_CHARSET, 0xA1, U'\u0E01', true},
                     ByteCase{"ThaiUndefinedDB", THAI_CHARSET, 0xDB, 0xDB, false},
                     ByteCase{"SymbolKeepsTheByte", SYMBOL_CHARSET, 0xC0, 0xC0, false},
+                    // The last byte of each table, where a loop one short would stop.
+                    ByteCase{"WesternLastByte", DEFAULT_CHARSET, 0xFF, U'\u00FF', true},
+                    ByteCase{"CentralEuropeanLastByte", EASTEUROPE_CHARSET, 0xFF, U'\u02D9', true},
+                    ByteCase{"CyrillicLastByteIsYa", RUSSIAN_CHARSET, 0xFF, U'\u044F', true},
+                    ByteCase{"GreekLastByteUndefined", GREEK_CHARSET, 0xFF, 0xFF, false},
+                    ByteCase{"TurkishLastByte", TURKISH_CHARSET, 0xFF, U'\u00FF', true},
+                    ByteCase{"HebrewLastByteUndefined", HEBREW_CHARSET, 0xFF, 0xFF, false},
+                    ByteCase{"ArabicLastByte", ARABIC_CHARSET, 0xFF, U'\u06D2', true},
+                    ByteCase{"BalticLastByte", BALTIC_CHARSET, 0xFF, U'\u02D9', true},
+                    ByteCase{"VietnameseLastByte", VIETNAMESE_CHARSET, 0xFF, U'\u00FF', true},
+                    ByteCase{"ThaiLastByteUndefined", THAI_CHARSET, 0xFF, 0xFF, false},
+                    ByteCase{"OemLastByteIsNoBreakSpace", OEM_CHARSET, 0xFF, U'\u00A0', true},
+                    ByteCase{"SymbolLastByte", SYMBOL_CHARSET, 0xFF, 0xFF, false},
                     ByteCase{"UnknownCharsetReadsAsWestern", 77, 0x80, U'\u20AC', true}),
     [](const testing::TestParamInfo<ByteCase>& info) { return info.param.Name; });
 
@@ -85,6 +104,52 @@ TEST(KnownCharsets, AnsiSharesWesternAndUnknownCharsetsAreNotListed) {
   EXPECT_EQ(FindCharset(ANSI_CHARSET), FindCharset(DEFAULT_CHARSET));
   EXPECT_EQ(FindCharset(128), nullptr);
 }
+
+// Each script's table against the iconv program run on its own for every
+// byte: the character it prints, or its refusal for a byte the code page leaves
+// undefined.
+class IconvProgram : public testing::TestWithParam<CharsetInfo> {};
+
+TEST_P(IconvProgram, GivesEveryByteOfTheTable) {
+  const std::string iconv = FindProgram("iconv");
+  ASSERT_FALSE(iconv.empty()) << "no iconv program (package libc-bin)";
+  const CodePage page(GetParam().Charset);
+  const TempDir dir;
+  const std::string input = dir.File("byte");
+  for (unsigned b = 0; b < 256; ++b) {
+    ASSERT_TRUE(WriteWholeFile(input, std::string(1, static_cast<char>(b))));
+    const ProgramRun run = RunProgram(iconv, {"-f", GetParam().CodePage, "-t", "UTF-32LE", input});
+    const bool converted = run.Status == 0 && run.Out.size() == 4;
+    EXPECT_EQ(page.Defined(static_cast<std::uint8_t>(b)), converted) << GetParam().Key << " byte " << b << ": " << run.Err;
+    if (!converted) continue;
+    const auto at = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(run.Out[static_cast<std::size_t>(i)])); };
+    const char32_t expected = at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24;
+    EXPECT_EQ(static_cast<unsigned>(page.ToUnicode(static_cast<std::uint8_t>(b))), static_cast<unsigned>(expected))
+        << GetParam().Key << " byte " << b;
+  }
+}
+
+std::vector<CharsetInfo> CodePageCharsets() {
+  std::vector<CharsetInfo> charsets;
+  for (const CharsetInfo& info : KnownCharsets())
+    if (info.CodePage != nullptr) charsets.push_back(info);
+  return charsets;
+}
+
+INSTANTIATE_TEST_SUITE_P(KnownCharsets, IconvProgram, testing::ValuesIn(CodePageCharsets()),
+                         [](const testing::TestParamInfo<CharsetInfo>& info) {
+                           std::string name;
+                           bool upper = true;
+                           for (const char c : std::string_view(info.param.Key)) {
+                             if (c == '-') {
+                               upper = true;
+                               continue;
+                             }
+                             name += upper ? static_cast<char>(c - 'a' + 'A') : c;
+                             upper = false;
+                           }
+                           return name;
+                         });
 
 TEST(ByteToUnicode, EveryCodePageConvertsItsLettersAndLeavesAsciiAlone) {
   for (const CharsetInfo& info : KnownCharsets()) {
