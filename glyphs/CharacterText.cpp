@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "CharacterText.h"
 
+#include "FileForReading.h"
+
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,25 +122,21 @@ TextReadOutcome ReadTextCharacters(int fd) {
 
 TextReadOutcome ReadTextCharacters(const std::string& path) {
   TextReadOutcome outcome;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  const FileForReading file = OpenForReading(path);
+  if (file.Fd < 0) {
     outcome.Status = TextReadStatus::CouldNotOpen;
-    outcome.Error = errno;
+    outcome.Error = file.Error;
     return outcome;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    outcome.Status = TextReadStatus::CouldNotRead;
-    outcome.Error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
+  if (file.Type == S_IFDIR) {
     outcome.Status = TextReadStatus::CouldNotOpen;
     outcome.Error = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (file.Type != S_IFREG) {
     outcome.Status = TextReadStatus::NotRegularFile;
   } else {
-    outcome = ReadTextCharacters(fd);
+    outcome = ReadTextCharacters(file.Fd);
   }
-  if (close(fd) != 0 && outcome.Status == TextReadStatus::Read) {
+  if (close(file.Fd) != 0 && outcome.Status == TextReadStatus::Read) {
     outcome = TextReadOutcome{};
     outcome.Status = TextReadStatus::CouldNotRead;
     outcome.Error = errno;

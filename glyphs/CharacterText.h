@@ -77,7 +77,8 @@ struct TextReadOutcome {
 };
 
 // A text file's characters. The file is opened without waiting, so a FIFO
-// given by name never blocks the run; it is refused as not a regular file.
+// given by name never holds up the run: it is refused as not a regular file,
+// as is a device, which may never end.
 [[nodiscard]] TextReadOutcome ReadTextCharacters(const std::string& path);
 // The same from an open descriptor read to its end, such as standard input,
 // which stays open.
