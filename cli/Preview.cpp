@@ -37,15 +37,23 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+constexpr int SheetColumns = 16;
+
+int RowsFor(int glyphs) { return (glyphs + SheetColumns - 1) / SheetColumns; }
+
+// A set's glyphs, or the 256 codes.
+int SheetRows(const FontImage& image) { return RowsFor(image.CodePoints.empty() ? GlyphCount : image.Codes); }
+
 // Only trivially destructible locals live here: libpng leaves by longjmp.
 bool WriteSheet(png_structp png, png_infop info, const FontImage& image, const CodeSet& codes, int scale,
                 std::vector<std::uint8_t>& row) {
   if (setjmp(png_jmpbuf(png))) return false;
 
+  const bool set = !image.CodePoints.empty();
   const int cellWidth = image.CellWidth * scale + 1;
   const int cellHeight = image.CellHeight * scale + 1;
-  const int width = 16 * cellWidth + 1;
-  const int height = 16 * cellHeight + 1;
+  const int width = SheetColumns * cellWidth + 1;
+  const int height = SheetRows(image) * cellHeight + 1;
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -66,8 +74,8 @@ bool WriteSheet(png_structp png, png_infop info, const FontImage& image, const C
         const int inCellX = x % cellWidth;
         std::uint8_t value = Grid;
         if (inCellX != 0) {
-          const int code = sheetRow * 16 + x / cellWidth;
-          if (!codes.test(static_cast<std::size_t>(code))) {
+          const int code = sheetRow * SheetColumns + x / cellWidth;
+          if (set ? code >= image.Codes : !codes.test(static_cast<std::size_t>(code))) {
             value = Omitted;
           } else {
             const int glyphColumn = (inCellX - 1) / scale;
@@ -85,19 +93,23 @@ bool WriteSheet(png_structp png, png_infop info, const FontImage& image, const C
 
 }  // namespace
 
-PreviewSize PreviewSizeOf(int cellWidth, int cellHeight, int scale) {
-  const auto side = [scale](int cell) { return 16 * (static_cast<long long>(cell) * scale + 1) + 1; };
-  return {side(cellWidth), side(cellHeight)};
+PreviewSize PreviewSizeOf(int cellWidth, int cellHeight, int scale, int glyphs) {
+  const auto side = [scale](int cells, int cell) { return cells * (static_cast<long long>(cell) * scale + 1) + 1; };
+  return {side(SheetColumns, cellWidth), side(RowsFor(glyphs), cellHeight)};
+}
+
+PreviewSize PreviewSizeOf(const FontImage& image, int scale) {
+  return PreviewSizeOf(image.CellWidth, image.CellHeight, scale, image.CodePoints.empty() ? GlyphCount : image.Codes);
 }
 
 bool EncodePreview(const FontImage& image, const CodeSet& codes, int scale, std::vector<std::uint8_t>& png,
                    std::string& error) {
   png.clear();
-  if (!PreviewSizeOf(image.CellWidth, image.CellHeight, scale).Fits()) {
+  if (!PreviewSizeOf(image, scale).Fits()) {
     error = "the sheet would be more than " + std::to_string(MaxPreviewSide) + " pixels on a side";
     return false;
   }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(16 * (image.CellWidth * scale + 1) + 1));
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(SheetColumns * (image.CellWidth * scale + 1) + 1));
   PngSink sink;
   sink.Bytes = &png;
   png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);

@@ -128,6 +128,68 @@ TEST(TextArt, ShowsLabelThenRowsOfInkAndBackground) {
             "\n");
 }
 
+// A set of `count` characters from U+0410 up, glyph i with ink in column i % W
+// of row i % C.
+FontImage SetImage(int width, int height, int count) {
+  FontImage image;
+  image.CellWidth = width;
+  image.CellHeight = height;
+  image.Codes = count;
+  image.Pixels.assign(static_cast<std::size_t>(count) * width * height, 0);
+  for (int i = 0; i < count; ++i) {
+    image.CodePoints.push_back(0x410 + static_cast<char32_t>(i));
+    image.Glyph(i)[(i % height) * width + i % width] = 1;
+  }
+  return image;
+}
+
+// 16 glyphs a row, as many rows as the set needs; the cells after the last
+// glyph are light grey, and the codes chosen among 256 do not apply.
+TEST(Preview, SetFillsAsManyRowsAsItNeeds) {
+  const FontImage image = SetImage(8, 8, 35);
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodePreview(image, CodeSet(), 1, png, error)) << error;
+  PngImage sheet;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), sheet), "");
+  ASSERT_EQ(sheet.Width, 16 * 9 + 1);
+  ASSERT_EQ(sheet.Height, 3 * 9 + 1);
+  EXPECT_EQ(PreviewSizeOf(image, 1).Height, sheet.Height);
+  for (int i = 0; i < 48; ++i) {
+    const int left = (i % 16) * 9 + 1;
+    const int top = (i / 16) * 9 + 1;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const Rgb expected = i >= 35 ? LightGrey : (x == i % 8 && y == i % 8) ? Black : White;
+        ASSERT_EQ(sheet.At(left + x, top + y), expected) << "glyph " << i << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(Preview, LargeSetPastTheStatedSideIsRefused) {
+  // 16384 / (24 + 1) rows of 16 fit at scale 1, and not one more.
+  EXPECT_TRUE(PreviewSizeOf(24, 24, 1, 655 * 16).Fits());
+  EXPECT_FALSE(PreviewSizeOf(24, 24, 1, 655 * 16 + 1).Fits());
+  EXPECT_EQ(PreviewSizeOf(8, 8, 1, 1).Height, 10);
+}
+
+TEST(TextArt, LabelsASetsGlyphsByCodePoint) {
+  FontImage image = SetImage(8, 2, 2);
+  image.CodePoints = {0x301, 0x416};  // a combining mark is not printed
+  std::ostringstream out;
+  WriteTextArt(out, image, CodeSet(), DEFAULT_CHARSET);
+  EXPECT_EQ(out.str(),
+            "U+0301\n"
+            "#.......\n"
+            "........\n"
+            "\n"
+            "U+0416 '\u0416'\n"
+            "........\n"
+            ".#......\n"
+            "\n");
+}
+
 struct QuotingCase {
   const char* Name;
   std::string Text;

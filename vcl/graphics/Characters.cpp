@@ -36,7 +36,10 @@ std::string PrintableCharacter(TFontCharset charset, int code) {
 std::string PrintableCharacter(const CodePage& codePage, int code) {
   // A symbol face draws its own pictures, not the byte's Latin letter.
   if (codePage.Symbol() || code < 0 || code > 255) return {};
-  const char32_t cp = codePage.ToUnicode(static_cast<std::uint8_t>(code));
+  return PrintableCodePoint(codePage.ToUnicode(static_cast<std::uint8_t>(code)));
+}
+
+std::string PrintableCodePoint(char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) return {};
   for (const Range& range : Unprintable) {
     if (cp >= range.First && cp <= range.Last) return {};

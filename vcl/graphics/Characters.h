@@ -11,6 +11,8 @@
 // (controls, combining marks, bidirectional controls, symbol fonts).
 [[nodiscard]] std::string PrintableCharacter(TFontCharset charset, int code);
 [[nodiscard]] std::string PrintableCharacter(const CodePage& codePage, int code);
+// The same of a Unicode character.
+[[nodiscard]] std::string PrintableCodePoint(char32_t codePoint);
 
 // The digits of every hex number the outputs write, upper case.
 inline constexpr char HexDigits[] = "0123456789ABCDEF";
