@@ -6,6 +6,7 @@
 
 #include "AllocationSeam.h"
 #include "FileBytes.h"
+#include "PrivateFonts.h"
 #include "SmallFileSystem.h"
 #include "TempDir.h"
 #include "TestFonts.h"
@@ -226,5 +227,33 @@ TEST(StickyFolder, FileTheUserMayWriteIsWrittenInPlace) {
   EXPECT_EQ(after.st_uid, 4243u) << "still its owner's file";
   EXPECT_EQ(Names(folder), std::vector<std::string>{"font.bin"});
 }
+
+// A family name is the font file's to choose: a control character in it
+// reaches the terminal only escaped, as in messages and --info.
+struct FamilyCase {
+  const char* Name;
+  const char* Family;  // 15 characters, as long as Liberation Mono
+  const char* Listed;
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.Name; }
+
+class ListedFamily : public testing::TestWithParam<FamilyCase> {};
+
+TEST_P(ListedFamily, IsEscapedAsTheShellWritesIt) {
+  PrivateFontFolder folder;
+  ASSERT_TRUE(folder.Add("renamed.ttf", RenamedLiberationMono(GetParam().Family)));
+  ASSERT_TRUE(folder.Install());
+  const Result result = RunInProcess({"--list-fonts"});
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find(std::string("\n") + GetParam().Listed + "\n"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.find(GetParam().Family), std::string::npos) << "the raw name is never printed";
+  EXPECT_NE(result.Out.find("\nLiberation Mono\n"), std::string::npos) << "a plain name stays as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dump, ListedFamily,
+                         testing::Values(FamilyCase{"Newline", "Liberation\nMono", "'Liberation'$'\\n''Mono'"},
+                                         FamilyCase{"Escape", "Liberation\x1bMono", "'Liberation'$'\\033''Mono'"}),
+                         [](const testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

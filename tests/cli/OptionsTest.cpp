@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CSource.h"
 #include "Options.h"
+#include "OutputFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,37 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"ListFontsWithMore", {"--list-fonts", "-s", "8"}, "--list-fonts takes no other options"},
         RejectedCase{"ErrorBeforeHelpWins", {"--bogus", "--help"}, "unknown option '--bogus'"}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return std::string(info.param.Name); });
+
+// Every format of the table takes the options its row names, and refuses the
+// others as a usage error that names it.
+TEST(FormatOptions, GoWithTheFormatsThatTakeThemAndRefusalsNameTheFormat) {
+  const struct {
+    FormatOption Option;
+    std::vector<std::string_view> Args;
+    const char* Spelling;  // as a refusal names it
+  } options[] = {{FormatOption::Layout, {"--layout", "rows"}, "--layout"},
+                 {FormatOption::TightCell, {"--cell", "tight"}, "--cell tight"},
+                 {FormatOption::Widths, {"--widths"}, "--widths"},
+                 {FormatOption::Name, {"--name", "font"}, "--name"},
+                 {FormatOption::CodeRange, {"--codes", "0x20-0x7E"}, "--codes"}};
+  for (const FormatSpec& format : OutputFormats()) {
+    ASSERT_EQ(FindFormat(format.Name), &format);
+    for (const auto& [option, optionArgs, spelling] : options) {
+      std::vector<std::string_view> args = {"--format", format.Name, "-o", "f"};
+      args.insert(args.end(), optionArgs.begin(), optionArgs.end());
+      const ParseOutcome outcome = Parse(args);
+      const std::string given = std::string(format.Name) + " with " + spelling;
+      if (format.Has(option)) {
+        EXPECT_TRUE(outcome.Ok()) << given << ": " << outcome.Error;
+        EXPECT_EQ(outcome.Options.Format, &format) << given;
+      } else {
+        EXPECT_TRUE(outcome.Error.starts_with(std::string(spelling) + " needs ")) << given << ": " << outcome.Error;
+        const bool namesFormat = outcome.Error.find("the " + std::string(format.Name) + " format ") != std::string::npos;
+        EXPECT_TRUE(namesFormat || option == FormatOption::CodeRange) << given << ": " << outcome.Error;
+      }
+    }
+  }
+}
 
 struct CodesCase {
   const char* Name;

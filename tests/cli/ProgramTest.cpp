@@ -317,6 +317,37 @@ TEST(Info, NamesTheResolvedFaceAndTheCellOfTheDump) {
   EXPECT_NE(run.Out.find("file size:  8192 bytes\n"), std::string::npos) << run.Out;
 }
 
+// Every format's --info gives the size of the file it writes, and the same
+// run without -o tells the same.
+TEST(Info, FileSizeIsThatOfTheFileWrittenInEveryFormat) {
+  for (const FormatSpec& format : OutputFormats()) {
+    TempDir dir;
+    const std::vector<std::string> font = {"-f", "Terminus", "-s", "6", "--format", std::string(format.Name), "--info"};
+    std::vector<std::string> args = font;
+    args.insert(args.end(), {"-o", dir.File("font")});
+    const ProgramRun written = RunDump(args);
+    ASSERT_EQ(written.Status, 0) << format.Name << ": " << written.Err;
+    const std::string size = "file size:  " + std::to_string(ReadWholeFile(dir.File("font")).size()) + " bytes\n";
+    EXPECT_NE(written.Out.find(size), std::string::npos) << format.Name << "\n" << written.Out;
+    const ProgramRun told = RunDump(font);
+    ASSERT_EQ(told.Status, 0) << format.Name << ": " << told.Err;
+    EXPECT_EQ(told.Out, written.Out) << format.Name;
+  }
+}
+
+// iconv ignores punctuation and control characters in a character set's
+// name, so it takes one with an escape in it; --info prints it escaped.
+TEST(Info, CodePageNameIsEscapedAsTheFaceNamesAre) {
+  for (const std::vector<std::string>& format : {std::vector<std::string>{}, {"--format", "bdf"}, {"--format", "psf"}}) {
+    std::vector<std::string> args = {"--encoding", "CP8\x1b" "66", "--info"};
+    args.insert(args.end(), format.begin(), format.end());
+    const ProgramRun run = RunDump(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("code page:  'CP8'$'\\033''66'\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find('\x1b'), std::string::npos) << run.Out;
+  }
+}
+
 TEST(ListFonts, PrintsTheCataloguesFamiliesOneALine) {
   const ProgramRun run = RunDump({"--list-fonts"});
   ASSERT_EQ(run.Status, 0) << run.Err;
