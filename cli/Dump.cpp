@@ -8,6 +8,7 @@
 #include "FileForReading.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
+#include "Help.h"
 #include "OutputFormats.h"
 #include "Outputs.h"
 #include "Preview.h"

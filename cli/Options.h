@@ -7,7 +7,6 @@
 #include "Graphics.h"
 #include "Layout.h"
 #include "OutputFormats.h"
-#include "Version.h"
 
 #include <optional>
 #include <span>
@@ -88,6 +87,5 @@ struct ParseOutcome {
 // ("tight", the capture's narrow cell, is an option of its own.)
 [[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);
 
-// --help's text, every line within 79 columns, and --version's.
-[[nodiscard]] std::string UsageText();
-[[nodiscard]] std::string VersionText();
+// The --script names: "western, central-european, ...".
+[[nodiscard]] std::string ScriptKeys();
