@@ -169,7 +169,10 @@ std::string StandardOutputFailure(const Console& console) {
   return "cannot write standard output" + (error != 0 ? ": " + Reason(error) : std::string());
 }
 
-[[noreturn]] void SaveFailure(const std::string& path, const SaveOutcome& outcome) {
+[[noreturn]] void SaveFailure(const std::string& path, const SaveOutcome& outcome, const std::string& refusedLink = {}) {
+  if (!refusedLink.empty())
+    Failure("cannot open " + Quoted(path) + " for writing: " + Quoted(refusedLink) +
+            " is a link in a sticky, world-writable folder, owned by neither you nor the folder's owner");
   if (outcome.Status == SaveStatus::CouldNotOpen)
     Failure("cannot open " + Quoted(path) + " for writing: " + Reason(outcome.Error));
   Failure("cannot write " + Quoted(path) + ": " + Reason(outcome.Error));
@@ -286,12 +289,12 @@ void CheckClashes(const DumpOptions& options, const Captured& captured) {
 void Stage(const DumpOptions& options, const Rendering& rendering, StagedFiles& files) {
   if (WritesFontFile(options)) {
     const SaveOutcome staged = files.Stage(options.Output, rendering.FontFile);
-    if (staged.Status != SaveStatus::Saved) SaveFailure(options.Output, staged);
+    if (staged.Status != SaveStatus::Saved) SaveFailure(options.Output, staged, files.RefusedLink());
     if (options.Format->Binary && files.IsTerminal(0)) UsageError(BinaryToTerminal);
   }
   if (!options.Preview.empty()) {
     const SaveOutcome staged = files.Stage(options.Preview, rendering.Png);
-    if (staged.Status != SaveStatus::Saved) SaveFailure(options.Preview, staged);
+    if (staged.Status != SaveStatus::Saved) SaveFailure(options.Preview, staged, files.RefusedLink());
     if (files.IsTerminal(files.Count() - 1)) UsageError(PreviewToTerminal);
   }
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "SafeFile.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -19,10 +21,19 @@
 namespace {
 
 TempFileCreator tempFileCreator = nullptr;
+FileRenamer fileRenamer = nullptr;
+UserIdSource userIdSource = nullptr;
 
 [[nodiscard]] int CreateTempFile(char* pathTemplate) {
   return tempFileCreator != nullptr ? tempFileCreator(pathTemplate) : mkstemp(pathTemplate);
 }
+
+[[nodiscard]] int Rename(const std::string& from, const std::string& to, unsigned int flags) {
+  if (fileRenamer != nullptr) return fileRenamer(from.c_str(), to.c_str(), flags);
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+[[nodiscard]] uid_t CallerUid() { return userIdSource != nullptr ? userIdSource() : geteuid(); }
 
 // Temporary files not yet renamed into place, as C strings in lock-free slots,
 // so a signal handler may read them at any moment.
@@ -104,25 +115,101 @@ void ReleaseTempPath(int slot) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// The path a write lands on: symbolic links followed to a name that is no link,
-// which may not exist yet (a dangling link creates its target).
-[[nodiscard]] bool FollowLinks(const std::string& path, std::string& target) {
-  target = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = readlink(target.c_str(), link.data(), link.size());
-    if (n < 0) return false;
-    if (static_cast<std::size_t>(n) == link.size()) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    link.resize(static_cast<std::size_t>(n));
-    target = link.starts_with('/') ? link : FolderOf(target) + "/" + link;
+// The kernel's rule for links in a sticky folder that anyone may write to
+// (fs.protected_symlinks): only the link's owner and the folder's owner may
+// follow it, so a link planted there cannot turn a write elsewhere.
+[[nodiscard]] bool MayNotFollow(const std::string& folder, const struct stat& link) {
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) return false;
+  constexpr mode_t shared = S_ISVTX | S_IWOTH;
+  return (st.st_mode & shared) == shared && link.st_uid != CallerUid() && link.st_uid != st.st_uid;
+}
+
+// The names of a path onto a stack, the first on top; a trailing slash asks
+// for a folder, as "name/." does.
+void PushNames(const std::string& path, std::vector<std::string>& pending) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) names.push_back(path.substr(at, slash - at));
+    at = slash + 1;
   }
-  errno = ELOOP;
-  return false;
+  if (path.ends_with('/') && !names.empty()) names.emplace_back(".");
+  pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
+struct Resolved {
+  std::string Target;  // absolute, no link on the way; the last name may not exist yet
+  int Error = 0;
+  std::string Link;  // with EACCES, the link not followed
+};
+
+// The path a write lands on, every symbolic link followed as the kernel would
+// follow it: a dangling link leads to the file it creates.
+[[nodiscard]] Resolved Resolve(const std::string& path) {
+  Resolved result;
+  std::string resolved = "/";
+  if (!path.starts_with('/')) {
+    char* working = getcwd(nullptr, 0);
+    if (working == nullptr) {
+      result.Error = errno;
+      return result;
+    }
+    resolved = working;
+    std::free(working);
+  }
+  std::vector<std::string> pending;
+  PushNames(path, pending);
+  bool folder = true;
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (!folder) {
+      result.Error = ENOTDIR;
+      return result;
+    }
+    if (name == ".") continue;
+    if (name == "..") {
+      resolved = FolderOf(resolved);
+      continue;
+    }
+    const std::string next = (resolved == "/" ? std::string() : resolved) + "/" + name;
+    struct stat st {};
+    if (lstat(next.c_str(), &st) != 0) {
+      if (errno == ENOENT && pending.empty()) {
+        resolved = next;
+        break;
+      }
+      result.Error = errno;
+      return result;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      resolved = next;
+      folder = S_ISDIR(st.st_mode);
+      continue;
+    }
+    if (++links > 40) {
+      result.Error = ELOOP;
+      return result;
+    }
+    if (MayNotFollow(resolved, st)) {
+      result.Error = EACCES;
+      result.Link = next;
+      return result;
+    }
+    std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(next.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) == text.size()) {
+      result.Error = n < 0 ? errno : ENAMETOOLONG;
+      return result;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    if (text.starts_with('/')) resolved = "/";
+    PushNames(text, pending);
+  }
+  result.Target = resolved;
+  return result;
 }
 
 [[nodiscard]] bool HasCapability(int capability) {
@@ -231,24 +318,34 @@ SaveOutcome StagedFiles::ReserveInPlace(Entry& entry, int fd, std::span<const st
 SaveOutcome StagedFiles::Stage(const std::string& path, std::span<const std::uint8_t> bytes) {
   Entry entry;
   entry.Path = path;
+  refusedLink_.clear();
   if (path.empty() || path.find('\0') != std::string::npos) return Fail(entry, SaveStatus::CouldNotOpen, ENOENT);
 
   SaveOutcome outcome;
   struct stat st {};
   bool exists = stat(path.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+  const Resolved resolved = Resolve(path);
+  if (!resolved.Link.empty()) {
+    refusedLink_ = resolved.Link;
+    return Fail(entry, SaveStatus::CouldNotOpen, resolved.Error);
+  }
   if (exists && S_ISREG(st.st_mode)) {
     // The file itself is renamed over, wherever links lead; /dev/stdout too.
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return Fail(entry, SaveStatus::CouldNotOpen, errno);
-    entry.Target = resolved;
-    std::free(resolved);
+    // A link of /proc to a file since removed leads to no file.
+    if (resolved.Error != 0) return Fail(entry, SaveStatus::CouldNotOpen, resolved.Error);
+    struct stat there {};
+    if (stat(resolved.Target.c_str(), &there) != 0 || there.st_dev != st.st_dev || there.st_ino != st.st_ino)
+      return Fail(entry, SaveStatus::CouldNotOpen, ENOENT);
+    entry.Target = resolved.Target;
+    entry.Existed = true;
   } else if (exists) {
     // Opened through the path as given, which also reaches /proc's links to pipes.
     entry.Target = path;
   } else {
     // A dangling link creates its target, as opening it would.
-    if (!FollowLinks(path, entry.Target)) return Fail(entry, SaveStatus::CouldNotOpen, errno);
+    if (resolved.Error != 0) return Fail(entry, SaveStatus::CouldNotOpen, resolved.Error);
+    entry.Target = resolved.Target;
     exists = stat(entry.Target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return Fail(entry, SaveStatus::CouldNotOpen, errno);
   }
@@ -285,43 +382,87 @@ SaveOutcome StagedFiles::Stage(const std::string& path, std::span<const std::uin
   return {};
 }
 
+// 0, or the errno of the rename that failed, with nothing of the entry in place.
+int StagedFiles::PutInPlace(Entry& entry) {
+  if (entry.Existed) {
+    // Swapped, the old file stays at hand under the temporary name until every
+    // file is in place.
+    if (Rename(entry.Temp, entry.Target, RENAME_EXCHANGE) == 0) {
+      entry.Done = Placed::Swapped;
+      struct stat st {};
+      if (lstat(entry.Temp.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder put at the target since it was staged: a rename would refuse it.
+        TakeBack(entry);
+        return EISDIR;
+      }
+      return 0;
+    }
+    const int error = errno;
+    if (error == ENOENT) entry.Existed = false;  // removed since it was staged
+    // A file system that cannot swap gets a plain rename.
+    if (error != ENOENT && error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
+  }
+  if (Rename(entry.Temp, entry.Target, 0) != 0) return errno;
+  entry.Done = entry.Existed ? Placed::Renamed : Placed::Created;
+  entry.Temp.clear();
+  return 0;
+}
+
+void StagedFiles::TakeBack(Entry& entry) {
+  switch (entry.Done) {
+    case Placed::Swapped:
+      // Should the old file not go back, it is kept under the temporary name
+      // rather than removed with it.
+      if (Rename(entry.Temp, entry.Target, RENAME_EXCHANGE) != 0) {
+        entry.Temp.clear();
+        ReleaseTempPath(entry.Slot);
+        entry.Slot = -1;
+      }
+      break;
+    case Placed::Created: unlink(entry.Target.c_str()); break;
+    case Placed::Renamed:
+    case Placed::Not: break;
+  }
+  entry.Done = Placed::Not;
+}
+
 SaveOutcome StagedFiles::Commit() {
-  SaveOutcome outcome;
   auto failed = [&](Entry& entry, int error) {
-    outcome = Fail(entry, SaveStatus::CouldNotWrite, error);
+    const SaveOutcome outcome = Fail(entry, SaveStatus::CouldNotWrite, error);
     for (Entry& each : entries_) Drop(each);
     entries_.clear();
     return outcome;
   };
-  for (const Kind kind : {Kind::Stream, Kind::InPlace, Kind::Replace}) {
+  // Devices, pipes and files kept in place cannot be taken back; they are
+  // written while no file has been renamed.
+  for (const Kind kind : {Kind::Stream, Kind::InPlace}) {
     for (Entry& entry : entries_) {
       if (entry.How != kind) continue;
-      bool ok = true;
-      if (kind == Kind::Replace) {
-        ok = rename(entry.Temp.c_str(), entry.Target.c_str()) == 0;
-        if (ok) entry.Temp.clear();
-      } else {
-        if (kind == Kind::Stream) {
-          ok = WriteAll(entry.Fd, entry.Bytes);
-        } else {
-          ok = WriteAllAt(entry.Fd, entry.Bytes) && ftruncate(entry.Fd, static_cast<off_t>(entry.Bytes.size())) == 0 &&
-               fsync(entry.Fd) == 0;
-        }
-        int error = errno;
-        const int fd = entry.Fd;
-        entry.Fd = -1;
-        if (close(fd) != 0 && ok) {
-          ok = false;
-          error = errno;
-        }
-        if (!ok) return failed(entry, error);
+      bool ok = kind == Kind::Stream ? WriteAll(entry.Fd, entry.Bytes)
+                                     : WriteAllAt(entry.Fd, entry.Bytes) &&
+                                           ftruncate(entry.Fd, static_cast<off_t>(entry.Bytes.size())) == 0 &&
+                                           fsync(entry.Fd) == 0;
+      int error = errno;
+      const int fd = entry.Fd;
+      entry.Fd = -1;
+      if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
       }
-      if (!ok) return failed(entry, errno);
-      Drop(entry);
+      if (!ok) return failed(entry, error);
     }
   }
+  for (Entry& entry : entries_) {
+    if (entry.How != Kind::Replace) continue;
+    if (const int error = PutInPlace(entry); error != 0) {
+      for (auto each = entries_.rbegin(); each != entries_.rend(); ++each) TakeBack(*each);
+      return failed(entry, error);
+    }
+  }
+  // Every file is in place; the swaps left the old files under the temporary names.
+  for (Entry& entry : entries_) Drop(entry);
   entries_.clear();
-  return outcome;
+  return {};
 }
 
 void RemoveTempFilesOnFatalSignals() {
@@ -336,6 +477,10 @@ void RemoveTempFilesOnFatalSignals() {
 }
 
 void SetTempFileCreator(TempFileCreator creator) { tempFileCreator = creator; }
+
+void SetFileRenamer(FileRenamer renamer) { fileRenamer = renamer; }
+
+void SetUserIdSource(UserIdSource source) { userIdSource = source; }
 
 SaveStatus WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes) {
   StagedFiles files;

@@ -30,6 +30,9 @@ struct SaveOutcome {
 // only Commit puts them in place. What is not committed is removed when the
 // object goes, so a run that stops early changes no file. Devices and pipes
 // cannot be prepared; they are opened by Stage and written by Commit, first.
+// Symbolic links are followed by Stage itself, so that the target is replaced
+// and the link kept; the kernel never sees them, so Stage applies its rule for
+// links in sticky, world-writable folders, whatever the machine's setting.
 class StagedFiles {
 public:
   StagedFiles() = default;
@@ -45,29 +48,45 @@ public:
   [[nodiscard]] bool IsTerminal(std::size_t index) const;
   // Writes the devices and pipes, then the files kept in place, then renames
   // the prepared files over their targets. On failure FailedPath names the
-  // target, and what was not yet put in place is dropped.
+  // target, and what was not yet put in place is dropped. A rename that fails
+  // takes back the renames before it: each existing target was swapped with
+  // its prepared file, so the old file is put back, and a new one removed.
+  // (A file system that cannot swap two names gets a plain rename, which
+  // cannot be taken back.)
   [[nodiscard]] SaveOutcome Commit();
   [[nodiscard]] const std::string& FailedPath() const { return failedPath_; }
+  // After Stage refused a path as CouldNotOpen with EACCES because of a link on
+  // the way, that link: one in a sticky, world-writable folder whose owner is
+  // neither the caller nor the folder's owner (the kernel's protected_symlinks
+  // rule). Empty otherwise.
+  [[nodiscard]] const std::string& RefusedLink() const { return refusedLink_; }
 
 private:
   enum class Kind { Replace, InPlace, Stream };
+  // How Commit put a prepared file in place, so that a later failure can take it back.
+  enum class Placed { Not, Swapped, Created, Renamed };
   struct Entry {
     Kind How = Kind::Replace;
     std::string Path;                 // as given
     std::string Target;               // links followed
     int Slot = -1;                    // Replace: the temporary file's cleanup slot
     std::string Temp;                 // Replace: the prepared file
+    bool Existed = false;             // Replace: a file was at the target when staged
+    Placed Done = Placed::Not;        // Replace: after a swap, Temp holds the old file
     int Fd = -1;                      // InPlace, Stream: the opened target
     std::vector<std::uint8_t> Bytes;  // InPlace, Stream: what Commit writes
     bool Terminal = false;
   };
   [[nodiscard]] SaveOutcome Prepare(Entry& entry, mode_t mode, std::span<const std::uint8_t> bytes);
   [[nodiscard]] SaveOutcome ReserveInPlace(Entry& entry, int fd, std::span<const std::uint8_t> bytes);
+  [[nodiscard]] int PutInPlace(Entry& entry);
+  void TakeBack(Entry& entry);
   void Drop(Entry& entry);
   [[nodiscard]] SaveOutcome Fail(const Entry& entry, SaveStatus status, int error);
 
   std::vector<Entry> entries_;
   std::string failedPath_;
+  std::string refusedLink_;
 };
 
 // Writes one file through StagedFiles.
@@ -83,3 +102,15 @@ void RemoveTempFilesOnFatalSignals();
 // fail; mkstemp's contract. A null creator restores mkstemp.
 using TempFileCreator = int (*)(char* pathTemplate);
 void SetTempFileCreator(TempFileCreator creator);
+
+// How Commit renames, so tests can make it fail or change the target first;
+// renameat2's contract, both paths taken from the working folder (flags 0 or
+// RENAME_EXCHANGE). A null renamer restores renameat2.
+using FileRenamer = int (*)(const char* from, const char* to, unsigned int flags);
+void SetFileRenamer(FileRenamer renamer);
+
+// Whose links may be followed in a sticky, world-writable folder: the effective
+// user, as the kernel takes it. Tests stand in another user; a null source
+// restores geteuid.
+using UserIdSource = uid_t (*)();
+void SetUserIdSource(UserIdSource source);

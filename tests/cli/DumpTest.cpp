@@ -3,9 +3,11 @@
 #include "FileModes.h"
 #include "FontFile.h"
 #include "Glyphs.h"
+#include "SafeFile.h"
 
 #include "AllocationSeam.h"
 #include "FileBytes.h"
+#include "PlantedLink.h"
 #include "PrivateFonts.h"
 #include "SmallFileSystem.h"
 #include "TempDir.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +119,51 @@ INSTANTIATE_TEST_SUITE_P(Dump, FailedWrite,
                                          WriteCase{"CSource", {"--format", "c", "-o"}},
                                          WriteCase{"Preview", {"--preview"}}),
                          [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.Name); });
+
+// The rename that puts a file in place: onto `folderAt`, it first puts a
+// folder holding a file there, as another program might between staging and
+// commit.
+std::string folderAt;
+int RenameOntoANewFolder(const char* from, const char* to, unsigned int flags) {
+  if (to == folderAt && unlink(to) == 0 && mkdir(to, 0755) == 0) {
+    std::ofstream(folderAt + "/inside") << "kept";
+    folderAt.clear();
+  }
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+TEST(FailedRename, FailsTheRunWithTheReasonAndKeepsTheOtherFile) {
+  TempDir dir;
+  std::ofstream(dir.File("font.bin")) << "old font";
+  std::ofstream(dir.File("sheet.png")) << "old sheet";
+  folderAt = dir.File("sheet.png");
+  SetFileRenamer(&RenameOntoANewFolder);
+  const Result result = RunInProcess({"-o", dir.File("font.bin"), "--preview", dir.File("sheet.png")});
+  SetFileRenamer(nullptr);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + dir.File("sheet.png") + "': Is a directory\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("font.bin")), "old font");
+  EXPECT_EQ(ReadWholeFile(dir.File("sheet.png") + "/inside"), "kept");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"font.bin", "sheet.png"}));
+}
+
+TEST(PlantedLink, IsRefusedWithItsNameAndNothingIsWritten) {
+  TempDir dir;
+  std::ofstream(dir.File("font.bin")) << "old font";
+  const PlantedLink link(dir.File("font.bin"));
+  if (!link.Planted()) GTEST_SKIP() << link.Why();
+  Result result;
+  {
+    const FollowingLinksAs stranger(link.Stranger());
+    result = RunInProcess({"--preview", dir.File("sheet.png"), "-o", link.Path()});
+  }
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "tarnby-dump: cannot open '" + link.Path() + "' for writing: '" + link.Path() +
+                            "' is a link in a sticky, world-writable folder, owned by neither you nor the folder's "
+                            "owner\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("font.bin")), "old font");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"font.bin"});
+}
 
 TEST(Terminal, BinaryFontFileIsRefusedButCSourceIsWritten) {
   const Result binary = RunInProcess({}, true);

@@ -6,6 +6,7 @@
 #include "FileBytes.h"
 #include "FileModes.h"
 #include "GlyphTables.h"
+#include "PlantedLink.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,19 @@ TEST_F(SaveDrill, LinkToAReadOnlyFileIsRefusedAndTheFileKept) {
   EXPECT_EQ(WriteFontFile(dir_.Path() / "link", SnapshotGlyphs(table_.Entries())), SaveStatus::CouldNotOpen);
   EXPECT_EQ(ReadWholeFile(file), "old contents");
   EXPECT_TRUE(fs::is_symlink(dir_.Path() / "link"));
+}
+
+// A link another user planted in /tmp is not followed, as the kernel would
+// not follow it: the save cannot be opened and the link's target is kept.
+TEST_F(SaveDrill, LinkPlantedInTheSharedTempFolderIsRefusedAndItsTargetKept) {
+  const fs::path file = dir_.Path() / "font.bin";
+  ASSERT_TRUE(WriteWholeFile(file, "old contents"));
+  const PlantedLink link(file.string());
+  if (!link.Planted()) GTEST_SKIP() << link.Why();
+  const FollowingLinksAs stranger(link.Stranger());
+  EXPECT_EQ(WriteFontFile(link.Path(), SnapshotGlyphs(table_.Entries())), SaveStatus::CouldNotOpen);
+  EXPECT_EQ(ReadWholeFile(file), "old contents");
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"font.bin"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "FontSample.h"
 #include "Glyphs.h"
 #include "Main.h"
+#include "SafeFile.h"
 
 #include "AllocationSeam.h"
 #include "EmptyFontConfig.h"
@@ -32,7 +33,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -435,11 +439,35 @@ struct SaveFailure {
 };
 void PrintTo(const SaveFailure& value, std::ostream* out) { *out << value.Name; }
 
+// Onto `folderAt`, the rename first finds a folder holding a file, as if
+// another program had put it there while the file was being written.
+std::string folderAt;
+int RenameOntoANewFolder(const char* from, const char* to, unsigned int flags) {
+  if (to == folderAt) {
+    std::error_code ignored;
+    fs::remove(folderAt, ignored);
+    fs::create_directory(folderAt, ignored);
+    (void)WriteWholeFile(fs::path(folderAt) / "inside", "kept");
+    folderAt.clear();
+  }
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
 class SaveFailureTest : public MainWindowTest, public testing::WithParamInterface<SaveFailure> {
 protected:
+  void TearDown() override {
+    SetFileRenamer(nullptr);
+    MainWindowTest::TearDown();
+  }
+
   // A place the save must fail at, as the case names it.
   std::string Target() {
     if (std::string(GetParam().Name) == "DeviceFull") return "/dev/full";
+    if (std::string(GetParam().Name) == "TargetBecomesAFolder") {
+      folderAt = (dir_.Path() / "font.bin").string();
+      SetFileRenamer(&RenameOntoANewFolder);
+      return folderAt;
+    }
     if (std::string(GetParam().Name) == "PathTooLong") {
       const fs::path deep = dir_.Path() / std::string(200, 'd');
       fs::create_directory(deep);
@@ -471,6 +499,7 @@ TEST_P(SaveFailureTest, ShowsItsMessageAndLogsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFailureTest,
                          testing::Values(SaveFailure{"DeviceFull", "Error: Could not write the font file!"},
+                                         SaveFailure{"TargetBecomesAFolder", "Error: Could not write the font file!"},
                                          SaveFailure{"UnwritableDirectory", "Error: Could not open file for saving!"},
                                          SaveFailure{"PathTooLong", "Error: Could not open file for saving!"}),
                          [](const auto& info) { return std::string(info.param.Name); });
