@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "Capture.h"
-#include "CodePage.h"
 #include "FontImage.h"
 #include "FormatInput.h"
 #include "Glyphs.h"
@@ -8,32 +7,47 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
 
-// Each output format written from a capture of DejaVu Sans at the given size,
-// to set beside BM_Capture of the same size: writing costs a fraction of drawing.
+// The captures each format is written from: DejaVu Sans at BM_Capture's
+// sizes, to set beside it, and a console font that PSF1 holds too.
+struct Source {
+  const char* Face;
+  int Points;
+  CellRule Rule;
+};
+constexpr Source Sources[] = {{"DejaVu Sans", 8, CellRule::AtLeastEm},
+                              {"DejaVu Sans", 12, CellRule::AtLeastEm},
+                              {"DejaVu Sans", 24, CellRule::AtLeastEm},
+                              {"DejaVu Sans", 36, CellRule::AtLeastEm},
+                              {"Terminus", 12, CellRule::Tight}};
+
+// Writing a format costs a fraction of drawing what it holds. A format that
+// cannot hold a capture says so in place of a time.
 void BM_WriteFormat(benchmark::State& state) {
   const FormatSpec& format = OutputFormats()[static_cast<std::size_t>(state.range(0))];
-  const int points = static_cast<int>(state.range(1));
+  const Source& source = Sources[static_cast<std::size_t>(state.range(1))];
   TFont font;
-  font.Name = "DejaVu Sans";
-  font.SetSize(points);
-  const CaptureOutcome outcome = CaptureGlyphs(font);
+  font.Name = source.Face;
+  font.SetSize(source.Points);
+  const CaptureOutcome outcome = CaptureGlyphs(font, source.Rule);
   if (outcome.Status != CaptureStatus::Captured) {
     state.SkipWithError("capture failed");
     return;
   }
   const FontImage image = SnapshotGlyphs();
   ClearGlyphs();
-  const FormatInput input{.Image = image, .Face = outcome.Face, .PointSize = points, .EncodingName = "western"};
-  state.SetLabel(std::string(format.Name) + " " + std::to_string(image.CellWidth) + "x" +
-                 std::to_string(image.CellHeight));
+  const FormatInput input{.Image = image, .Face = outcome.Face, .PointSize = source.Points, .EncodingName = "western"};
+  const std::string label = std::string(format.Name) + " " + source.Face + " " + std::to_string(source.Points) +
+                            " pt " + std::to_string(image.CellWidth) + "x" + std::to_string(image.CellHeight);
+  state.SetLabel(label);
   for (auto _ : state) {
     const ContainerOutcome made = format.Encode(input);
     if (!made.Ok()) {
-      state.SkipWithError(made.Error.c_str());
+      state.SkipWithError(("cannot hold " + label + ": " + made.Error).c_str());
       break;
     }
     benchmark::DoNotOptimize(made.Bytes.data());
@@ -41,9 +55,10 @@ void BM_WriteFormat(benchmark::State& state) {
 }
 
 void FormatArgs(benchmark::internal::Benchmark* bench) {
-  bench->ArgNames({"format", "pt"});
+  bench->ArgNames({"format", "source"});
   for (std::size_t format = 0; format < OutputFormats().size(); ++format) {
-    for (const int points : {8, 12, 24, 36}) bench->Args({static_cast<long>(format), points});
+    for (std::size_t source = 0; source < std::size(Sources); ++source)
+      bench->Args({static_cast<long>(format), static_cast<long>(source)});
   }
 }
 

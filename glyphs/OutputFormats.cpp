@@ -8,7 +8,6 @@
 #include "Psf.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -47,7 +46,7 @@ ContainerOutcome GfxHeader(const FormatInput& input) {
 using enum FormatOption;
 
 // Every format takes the tight cell: the capture makes it, whatever is written.
-constexpr std::array<FormatSpec, 6> Formats{{
+constexpr FormatSpec Formats[] = {
     {"bin", "Headerless file", ".bin", true, {Layout, TightCell}, "headerless binary", "", &HeaderlessFile},
     {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name}, "C source", "", &CArray},
     {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont},
@@ -56,7 +55,7 @@ constexpr std::array<FormatSpec, 6> Formats{{
      "use --format psf, or --cell tight for glyphs 8 pixels wide", &Psf1Font},
     {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
      "choose fewer codes with --codes, or a smaller size", &GfxHeader},
-}};
+};
 
 // "a, b or c".
 template <typename Keep>
@@ -76,11 +75,11 @@ std::string NameList(Keep keep) {
 
 std::span<const FormatSpec> OutputFormats() { return Formats; }
 
-const FormatSpec& DefaultFormat() { return Formats.front(); }
+const FormatSpec& DefaultFormat() { return Formats[0]; }
 
 const FormatSpec* FindFormat(std::string_view name) {
   const auto found = std::ranges::find(Formats, name, &FormatSpec::Name);
-  return found != Formats.end() ? &*found : nullptr;
+  return found != std::ranges::end(Formats) ? &*found : nullptr;
 }
 
 std::string FormatNames() {
