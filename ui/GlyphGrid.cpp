@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "GlyphGrid.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,6 +31,7 @@ void TGlyphGrid::SetImage(FontImage image) {
   updateGeometry();
   resize(sizeHint());
   update();
+  FollowPointer();
 }
 
 void TGlyphGrid::SetZoom(int zoom) {
@@ -38,6 +41,19 @@ void TGlyphGrid::SetZoom(int zoom) {
   updateGeometry();
   resize(sizeHint());
   update();
+  FollowPointer();
+}
+
+// A zoom, a new cell size or a scroll moves the cells under a pointer that
+// stays where it was, and no mouse event says so.
+void TGlyphGrid::FollowPointer() {
+  const QPoint pointer = QCursor::pos();
+  Hover(QApplication::widgetAt(pointer) == this ? CodeAt(mapFromGlobal(pointer)) : -1);
+}
+
+void TGlyphGrid::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FollowPointer();
 }
 
 QSize TGlyphGrid::sizeHint() const {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QMouseEvent;
+class QMoveEvent;
 class QPainter;
 class QPaintEvent;
 class QWheelEvent;
@@ -53,12 +54,14 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
 private:
   [[nodiscard]] int Pitch(int cellSide) const { return cellSide * zoom_ + 1; }
   void PaintCell(QPainter& painter, int code) const;
   void Hover(int code);
+  void FollowPointer();
 
   FontImage image_;
   int zoom_ = 2;

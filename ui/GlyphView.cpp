@@ -96,6 +96,7 @@ TGlyphView::TGlyphView(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::
 
   ConnectGuarded(ui_->ZoomIn1, &QAction::triggered, this, &TGlyphView::ZoomIn1Click);
   ConnectGuarded(ui_->ZoomOut1, &QAction::triggered, this, &TGlyphView::ZoomOut1Click);
+  ConnectGuarded(ui_->Close1, &QAction::triggered, this, &TGlyphView::Close1Click);
   ConnectGuarded(grid_, &TGlyphGrid::ZoomStepRequested, this, &TGlyphView::ZoomBy);
   ConnectGuarded(grid_, &TGlyphGrid::CodeHovered, this, &TGlyphView::ShowCode);
 }
@@ -111,6 +112,8 @@ void TGlyphView::ShowTable(FontImage image, const CapturedFont& font) {
 
 void TGlyphView::ZoomIn1Click() { ZoomBy(1); }
 void TGlyphView::ZoomOut1Click() { ZoomBy(-1); }
+
+void TGlyphView::Close1Click() { close(); }
 
 void TGlyphView::ZoomBy(int steps) {
   grid_->SetZoom(grid_->Zoom() + steps);

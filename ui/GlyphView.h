@@ -54,6 +54,7 @@ public:
 
   void ZoomIn1Click();
   void ZoomOut1Click();
+  void Close1Click();
 
   [[nodiscard]] TGlyphGrid& Grid() { return *grid_; }
 

@@ -242,9 +242,15 @@ void TForm1::ShowCapture(const CaptureOutcome& outcome) {
 void TForm1::Glyphtable1Click() {
   if (glyphView_ == nullptr) {
     glyphView_ = new TGlyphView(this);
+    // The table window takes the main window's commands as well.
+    glyphView_->addActions({ui_->Selectafonttodump1, ui_->Savecurrentfonttoafile1, ui_->Export1, ui_->Exit1,
+                            ui_->Glyphtable1});
     glyphView_->ShowTable(SnapshotGlyphs(), captured_);
-    glyphView_->PlaceBeside(*this);
   }
+  // Closed, it comes back beside the main window, wherever that went since.
+  if (!glyphView_->isVisible()) glyphView_->PlaceBeside(*this);
+  // show() alone leaves a minimized window minimized.
+  if (glyphView_->isMinimized()) glyphView_->setWindowState(glyphView_->windowState() & ~Qt::WindowMinimized);
   glyphView_->show();
   glyphView_->raise();
   glyphView_->activateWindow();

@@ -5,12 +5,14 @@
 #include "FontFile.h"
 #include "FontImage.h"
 #include "GlyphGrid.h"
+#include "Glyphs.h"
 #include "GlyphView.h"
 #include "Main.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -255,6 +258,89 @@ TEST_F(GlyphViewTest, HoveringACellShowsItsCodeCharacterAdvanceAndInk) {
   QTest::mouseMove(&grid, grid.CellRect(0x41).topLeft() - QPoint(1, 1));  // the grid line
   EXPECT_EQ(grid.CodeAt(grid.CellRect(0x41).topLeft() - QPoint(1, 1)), -1);
   EXPECT_EQ(Text(view, "CodeLabel"), "Point at a cell to see its code.");
+}
+
+// The pointer stays on one spot of the screen while the cells move under it.
+TEST_F(GlyphViewTest, HoverLineFollowsAZoomAndAScrollWithoutTheMouseMoving) {
+  TGlyphView& view = View();
+  TGlyphGrid& grid = view.Grid();
+  auto* area = view.findChild<QScrollArea*>(QStringLiteral("GridArea"));
+  ASSERT_NE(area, nullptr);
+  const FontImage table = SnapshotGlyphs();
+  const auto underPointer = [&grid] { return grid.CodeAt(grid.mapFromGlobal(QCursor::pos())); };
+  QTest::mouseMove(&grid, grid.CellRect(0x41).center());
+  ASSERT_EQ(Text(view, "CodeLabel"), DescribeCode(table, DEFAULT_CHARSET, 0x41));
+
+  Press(view, Qt::Key_Plus, Qt::ControlModifier);
+  Press(view, Qt::Key_Plus, Qt::ControlModifier);
+  const int zoomed = underPointer();
+  ASSERT_GE(zoomed, 0);
+  ASSERT_NE(zoomed, 0x41);
+  EXPECT_EQ(Text(view, "CodeLabel"), DescribeCode(table, DEFAULT_CHARSET, zoomed));
+
+  ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  const int scrolled = underPointer();
+  ASSERT_GE(scrolled, 0);
+  ASSERT_NE(scrolled, zoomed);
+  EXPECT_EQ(Text(view, "CodeLabel"), DescribeCode(table, DEFAULT_CHARSET, scrolled));
+}
+
+// A main window command pressed in the table window, and the dialog it opens.
+struct ViewShortcut {
+  const char* Dialog;
+  QKeyCombination Keys;
+};
+void PrintTo(const ViewShortcut& value, std::ostream* out) { *out << value.Dialog; }
+
+class ViewShortcutTest : public GlyphViewTest, public testing::WithParamInterface<ViewShortcut> {};
+
+TEST_P(ViewShortcutTest, OpensTheMainWindowsDialog) {
+  TGlyphView& view = View();
+  QString opened;
+  WhenModal<QDialog> dialog([&opened](QDialog& shown) {
+    opened = QString::fromLatin1(shown.metaObject()->className());
+    shown.reject();
+  });
+  Press(view, GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
+  EXPECT_EQ(opened, GetParam().Dialog);
+  EXPECT_EQ(LogLines(Form()), StartupLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ViewShortcutTest,
+                         testing::Values(ViewShortcut{"TFontDialog", Qt::CTRL | Qt::Key_F},
+                                         ViewShortcut{"QFileDialog", Qt::CTRL | Qt::Key_S},
+                                         ViewShortcut{"TExportDialog", Qt::CTRL | Qt::Key_E}),
+                         [](const auto& info) { return std::string(info.param.Dialog); });
+
+TEST_F(GlyphViewTest, AltXInTheViewEndsTheProgram) {
+  TGlyphView& view = View();
+  Press(view, Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_EQ(Glyphs[0x41].Data, nullptr) << "the table is released";
+}
+
+TEST_F(GlyphViewTest, EscClosesTheViewAndCtrlGBringsItBackBesideTheMainWindow) {
+  TGlyphView& view = View();
+  Press(view, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_TRUE(Form().isVisible());
+
+  Form().move(Form().pos() + QPoint(60, 40));
+  Press(Form(), Qt::Key_G, Qt::ControlModifier);
+  ASSERT_TRUE(view.isVisible());
+  EXPECT_GE(view.frameGeometry().left(), Form().frameGeometry().right());
+  EXPECT_EQ(view.frameGeometry().top(), Form().frameGeometry().top());
+}
+
+TEST_F(GlyphViewTest, MinimizedViewComesBackOnCtrlG) {
+  TGlyphView& view = View();
+  view.showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&view] { return view.isMinimized(); }));
+  Press(Form(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_FALSE(view.isMinimized());
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&view] { return view.isActiveWindow(); }));
 }
 
 TEST(GlyphViewDescription, PartialTableSaysHowManyCodesItHoldsAndCodesPastThemAreNotInIt) {
