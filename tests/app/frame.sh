@@ -4,7 +4,9 @@
 # windows: the main window's frame is 307 x 298 at 34,61, the About box's
 # frame is centred on the screen, and the font and save dialogs' frames on the
 # main window's.
+# Usage: frame.sh TARNBY WAIT-WINDOW
 tarnby=$1
+wait_window=$2
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing (package xvfb): skipped"; exit 77; }
 for tool in openbox xdotool xwininfo xprop; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool is missing (packages openbox, xdotool, x11-utils)"; exit 1; }
@@ -19,6 +21,7 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     sleep 0.1
   done
   "$1" & pid=$!
+  wait_window=$2
   finish() { kill $pid 2>/dev/null; wait $pid 2>/dev/null; kill $wm 2>/dev/null; exit $1; }
 
   # The frame of a client window as "x y width height", once it has one.
@@ -37,17 +40,16 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     echo $(($1 - $5)) $(($2 - $7)) $(($3 + $5 + $6)) $(($4 + $7 + $8))
   }
 
-  main=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnby: Font Data Dumper\$" | head -n 1)
+  main=$("$wait_window" "Tarnby: Font Data Dumper" 30)
   [ -n "$main" ] || { echo "no main window mapped"; finish 1; }
   frame=$(frame_of "$main") || { echo "the main window got no frame"; finish 1; }
   echo "main window frame: $frame"
   [ "$frame" = "34 61 307 298" ] || { echo "FAIL: the main window frame is not 307 x 298 at 34,61"; finish 1; }
 
   xdotool windowfocus --sync "$main"
-  xdotool key --clearmodifiers alt+h
-  sleep 0.3
-  xdotool key Return
-  about=$(timeout 10 xdotool search --sync --onlyvisible --name "^About\$" | head -n 1)
+  # Help, then About by its mnemonic.
+  xdotool key --clearmodifiers alt+h a
+  about=$("$wait_window" About 10)
   [ -n "$about" ] || { echo "no About box mapped"; finish 1; }
   frame=$(frame_of "$about") || { echo "the About box got no frame"; finish 1; }
   echo "About box frame: $frame"
@@ -58,7 +60,7 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     finish 1
   fi
   xdotool key Return
-  sleep 0.5
+  "$wait_window" --gone About 10 || finish 1
 
   # Away from the edges of the screen, so a dialog centred on it fits.
   xdotool windowmove --sync "$main" 300 200
@@ -69,7 +71,7 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     keys=${dialog%% *} title=${dialog#* }
     xdotool windowfocus --sync "$main"
     xdotool key --clearmodifiers "$keys"
-    shown=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+    shown=$("$wait_window" "$title" 10)
     [ -n "$shown" ] || { echo "no $title dialog mapped"; finish 1; }
     frame=$(frame_of "$shown") || { echo "the $title dialog got no frame"; finish 1; }
     echo "$title dialog frame: $frame"
@@ -80,8 +82,8 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
       finish 1
     fi
     xdotool key Escape
-    sleep 0.5
+    "$wait_window" --gone "$title" 10 || finish 1
   done
   echo "frames checked"
   finish 0
-' frame "$tarnby"
+' frame "$tarnby" "$wait_window"

@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: MIT
 # The real program under Xvfb: its window maps with the title, Alt+X ends it,
 # and it exits with status 0.
+# Usage: smoke.sh TARNBY WAIT-WINDOW
 tarnby=$1
+wait_window=$2
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing (package xvfb): skipped"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is missing (package xdotool)"; exit 1; }
 
 exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   "$1" & pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnby: Font Data Dumper\$" | head -n 1)
+  window=$("$2" "Tarnby: Font Data Dumper" 30)
   if [ -z "$window" ]; then
     echo "no window titled \"Tarnby: Font Data Dumper\" mapped"
     kill $pid 2>/dev/null
@@ -29,4 +31,4 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   status=$?
   echo "exit status $status"
   exit $status
-' smoke "$tarnby"
+' smoke "$tarnby" "$wait_window"
