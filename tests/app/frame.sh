@@ -24,48 +24,62 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   wait_window=$2
   finish() { kill $pid 2>/dev/null; wait $pid 2>/dev/null; kill $wm 2>/dev/null; exit $1; }
 
-  # The frame of a client window as "x y width height", once it has one.
+  # The frame of a client window as "x y width height"; fails while the
+  # window manager has not framed it yet.
   frame_of() {
-    j=0
-    while :; do
-      extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n "s/.*= *//p" | tr -d ,)
-      [ -n "$extents" ] && break
-      j=$((j + 1)); [ $j -gt 50 ] && return 1
-      sleep 0.1
-    done
-    sleep 0.5  # let the window settle into its final geometry
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n "s/.*= *//p" | tr -d ,)
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n "s/.*= *//p" | tr -d ,)
+    [ -n "$extents" ] || return 1
     set -- $(xwininfo -id "$1" | awk "/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4}
                                          /^ *Width:/ {w=\$2} /^ *Height:/ {h=\$2} END {print x, y, w, h}") $extents
+    [ $# -eq 8 ] || return 1
     echo $(($1 - $5)) $(($2 - $7)) $(($3 + $5 + $6)) $(($4 + $7 + $8))
+  }
+  # The frame of window $1 once the check $2 holds for it (its arguments: x y
+  # width height), or the last one read after ten seconds: a window is placed
+  # and sized again once its frame is known, which may take a while.
+  settled_frame() {
+    j=0
+    while :; do
+      frame=$(frame_of "$1") && $2 $frame && break
+      j=$((j + 1)); [ $j -gt 100 ] && break
+      sleep 0.1
+    done
+    echo "$frame"
+  }
+  at_design_place() { [ "$*" = "34 61 307 298" ]; }
+  centred_on_screen() {
+    dx=$((2 * $1 + $3 - 1024)) dy=$((2 * $2 + $4 - 768))
+    [ ${dx#-} -le 1 ] && [ ${dy#-} -le 1 ]
+  }
+  moved() { [ "$1 $2" != "34 61" ]; }
+  centred_on_main() {
+    dx=$((2 * $1 + $3 - mx)) dy=$((2 * $2 + $4 - my))
+    [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ]
   }
 
   main=$("$wait_window" "Tarnby: Font Data Dumper" 30)
   [ -n "$main" ] || { echo "no main window mapped"; finish 1; }
-  frame=$(frame_of "$main") || { echo "the main window got no frame"; finish 1; }
+  frame=$(settled_frame "$main" at_design_place)
   echo "main window frame: $frame"
-  [ "$frame" = "34 61 307 298" ] || { echo "FAIL: the main window frame is not 307 x 298 at 34,61"; finish 1; }
+  at_design_place $frame || { echo "FAIL: the main window frame is not 307 x 298 at 34,61"; finish 1; }
 
   xdotool windowfocus --sync "$main"
   # Help, then About by its mnemonic.
   xdotool key --clearmodifiers alt+h a
   about=$("$wait_window" About 10)
   [ -n "$about" ] || { echo "no About box mapped"; finish 1; }
-  frame=$(frame_of "$about") || { echo "the About box got no frame"; finish 1; }
+  frame=$(settled_frame "$about" centred_on_screen)
   echo "About box frame: $frame"
-  set -- $frame
-  dx=$((2 * $1 + $3 - 1024)) dy=$((2 * $2 + $4 - 768))
-  if [ ${dx#-} -gt 1 ] || [ ${dy#-} -gt 1 ]; then
-    echo "FAIL: the About box frame is not centred on the 1024 x 768 screen"
-    finish 1
-  fi
+  [ -n "$frame" ] || { echo "the About box got no frame"; finish 1; }
+  centred_on_screen $frame || { echo "FAIL: the About box frame is not centred on the 1024 x 768 screen"; finish 1; }
   xdotool key Return
   "$wait_window" --gone About 10 || finish 1
 
   # Away from the edges of the screen, so a dialog centred on it fits.
   xdotool windowmove --sync "$main" 300 200
-  sleep 0.5
-  set -- $(frame_of "$main")
+  frame=$(settled_frame "$main" moved)
+  moved $frame || { echo "the main window did not move"; finish 1; }
+  set -- $frame
   mx=$((2 * $1 + $3)) my=$((2 * $2 + $4))
   for dialog in "ctrl+f Font" "ctrl+s Save As"; do
     keys=${dialog%% *} title=${dialog#* }
@@ -73,14 +87,10 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     xdotool key --clearmodifiers "$keys"
     shown=$("$wait_window" "$title" 10)
     [ -n "$shown" ] || { echo "no $title dialog mapped"; finish 1; }
-    frame=$(frame_of "$shown") || { echo "the $title dialog got no frame"; finish 1; }
+    frame=$(settled_frame "$shown" centred_on_main)
     echo "$title dialog frame: $frame"
-    set -- $frame
-    dx=$((2 * $1 + $3 - mx)) dy=$((2 * $2 + $4 - my))
-    if [ ${dx#-} -gt 2 ] || [ ${dy#-} -gt 2 ]; then
-      echo "FAIL: the $title dialog frame is not centred on the main window frame"
-      finish 1
-    fi
+    [ -n "$frame" ] || { echo "the $title dialog got no frame"; finish 1; }
+    centred_on_main $frame || { echo "FAIL: the $title dialog frame is not centred on the main window frame"; finish 1; }
     xdotool key Escape
     "$wait_window" --gone "$title" 10 || finish 1
   done
