@@ -210,12 +210,7 @@ private:
           Fail("unknown format " + Quoted(value) + " (use " + FormatNames() + ")");
         }
         break;
-      case OptionId::Name:
-        if (const std::string fault = ArrayNameFault(value); !fault.empty()) {
-          Fail("array name " + Quoted(value) + " " + fault);
-        }
-        o.ArrayName = value;
-        break;
+      case OptionId::Name: o.ArrayName = value; break;
       case OptionId::Preview:
         if (value.empty() || value == "-") Fail("--preview needs a file name");
         o.Preview = value;
@@ -319,6 +314,11 @@ private:
       if (!choice.Given || o.Format->Has(choice.Option)) continue;
       return Fail(std::string(choice.Spelling) + " needs --format " + FormatNames(choice.Option) + "; the " +
                   std::string(o.Format->Name) + " format " + choice.Lack);
+    }
+    // Checked against what the chosen format's file declares and uses.
+    if (Seen(OptionId::Name)) {
+      if (const std::string fault = ArrayNameFault(o.ArrayName, o.Format->Names); !fault.empty())
+        return Fail("array name " + Quoted(o.ArrayName) + " " + fault);
     }
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
     if (codesGiven_ && !o.Show && o.Preview.empty() && !o.Format->Has(FormatOption::CodeRange))

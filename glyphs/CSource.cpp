@@ -82,7 +82,7 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += "};\n";
   if (!widths.empty()) {
     text += "\n/* The advance of each code in pixels: how far the next glyph starts. */\n";
-    text += "const unsigned char " + arrayName + "_widths[256] PROGMEM = {\n";
+    text += "const unsigned char " + DeclaredName(WidthsArrayForm, arrayName) + "[256] PROGMEM = {\n";
     for (int code = 0; code < 256; ++code) {
       const int advance = static_cast<std::size_t>(code) < widths.size() ? widths[static_cast<std::size_t>(code)] : 0;
       text += code % 16 == 0 ? "  " : " ";
@@ -106,10 +106,15 @@ std::string StyleText(TFontStyles style) {
   return text.empty() ? "regular" : text;
 }
 
-std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight) {
+std::string DefaultArrayName(const ResolvedFace& face, int pointSize, TFontStyles style, std::string_view encodingName,
+                             int cellWidth, int cellHeight) {
   std::string words = !face.FullName.empty() ? face.FullName : face.Family + " " + face.StyleName;
   if (face.SyntheticBold) words += " bold";
   if (face.SyntheticOblique) words += " italic";
+  words += " " + std::to_string(pointSize) + "pt";
+  if (style.Contains(fsUnderline)) words += " underline";
+  if (style.Contains(fsStrikeOut)) words += " strikeout";
+  if (encodingName != FindCharset(DEFAULT_CHARSET)->Key) words += " " + std::string(encodingName);
   std::string name;
   for (char c : words) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
@@ -147,6 +152,8 @@ std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, con
   if (choice.Widths)
     for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);
   const std::string name =
-      choice.ArrayName.empty() ? DefaultArrayName(face, image.CellWidth, image.CellHeight) : choice.ArrayName;
+      choice.ArrayName.empty()
+          ? DefaultArrayName(face, choice.PointSize, choice.Style, choice.EncodingName, image.CellWidth, image.CellHeight)
+          : choice.ArrayName;
   return FormatCSource(name, header, EncodeFontFile(image, choice.Layout), widths);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CNames.h"
 #include "CodePage.h"
 #include "FontImage.h"
 #include "Graphics.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The font file as C source: one const unsigned char array, a comment at the
 // top describing the choice and the layout, and a comment on every record.
@@ -28,6 +30,12 @@ struct CSourceHeader {
   int WidestAdvance = 0;  // pixels
 };
 
+// The identifiers the C array's file declares from its name and uses itself.
+inline constexpr CNameForm WidthsArrayForm{"", "_widths"};
+inline constexpr CNameForm CArrayForms[] = {{"", ""}, WidthsArrayForm};
+inline constexpr std::string_view CArrayUses[] = {"PROGMEM", "PGM_P", "PGM_VOID_P"};
+inline constexpr CFileNames CArrayFileNames{CArrayForms, CArrayUses};
+
 // With `widths` (one advance per code), a second array NAME_widths[256]
 // follows the font's.
 [[nodiscard]] std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
@@ -36,10 +44,14 @@ struct CSourceHeader {
 // "regular", or the chosen styles in option order: "bold italic underline strikeout".
 [[nodiscard]] std::string StyleText(TFontStyles style);
 
-// "dejavu_sans_condensed_bold_16x16": the face's full name in lower case, the
-// styles made up for it (bold, italic), then the cell. Two faces of one family
-// have different full names, so they never share the name.
-[[nodiscard]] std::string DefaultArrayName(const ResolvedFace& face, int cellWidth, int cellHeight);
+// "dejavu_sans_condensed_bold_10pt_underline_cp866_16x16": the face's full
+// name in lower case, the styles made up for it (bold, italic), the point
+// size, the effects, the script or code page unless it is the default
+// western, then the cell. Two faces of one family have different full names,
+// so fonts that differ in face, size, style, effects, script or cell never
+// share the name, nor a GFX header's guard.
+[[nodiscard]] std::string DefaultArrayName(const ResolvedFace& face, int pointSize, TFontStyles style,
+                                           std::string_view encodingName, int cellWidth, int cellHeight);
 
 // The widest advance of the image's glyphs, in pixels; 0 without metrics.
 [[nodiscard]] int WidestAdvance(const FontImage& image);

@@ -6,5 +6,6 @@
 FaceDescription FormatInput::Description() const { return DescribeFace(Face, PointSize, Encoding, EncodingName); }
 
 std::string FormatInput::Name() const {
-  return ArrayName.empty() ? DefaultArrayName(Face, Image.CellWidth, Image.CellHeight) : ArrayName;
+  return ArrayName.empty() ? DefaultArrayName(Face, PointSize, Style, EncodingName, Image.CellWidth, Image.CellHeight)
+                           : ArrayName;
 }

@@ -11,12 +11,6 @@ namespace {
 constexpr std::size_t MaxBitmapBytes = 0x10000;  // a 16-bit offset reaches every byte
 constexpr std::size_t MaxBitmapOffset = 0xFFFF;
 
-std::string Upper(const std::string& name) {
-  std::string upper;
-  for (const char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  return upper;
-}
-
 struct GfxGlyph {
   std::size_t Offset = 0;
   int Width = 0, Height = 0, Advance = 0, XOffset = 0, YOffset = 0;
@@ -83,7 +77,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
     return outcome;
   }
 
-  const std::string guard = "TARNBY_" + Upper(name) + "_H";
+  const std::string guard = DeclaredName(GfxGuardForm, name);
   std::string text;
   text.reserve(offset * 6 + table.size() * 64 + 4096);
   text += "/* An Adafruit-GFX font written by Tarnby.\n";
@@ -113,7 +107,8 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   text += "} GFXfont;\n";
   text += "#endif\n\n";
 
-  text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {\n";
+  const std::string bitmaps = DeclaredName(GfxBitmapsForm, name), glyphTable = DeclaredName(GfxGlyphsForm, name);
+  text += "const uint8_t " + bitmaps + "[] PROGMEM = {\n";
   std::size_t written = 0;
   std::vector<std::uint8_t> box, packed;
   for (int code = range.First; code <= range.Last; ++code) {
@@ -150,7 +145,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   if (written == 0) text += "  0x00\n";
   text += "};\n\n";
 
-  text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {\n";
+  text += "const GFXglyph " + glyphTable + "[] PROGMEM = {\n";
   for (int code = range.First; code <= range.Last; ++code) {
     const GfxGlyph& g = table[static_cast<std::size_t>(code - range.First)];
     text += "  {";
@@ -164,7 +159,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
     text += "}, /* " + CodeLabel(face.Encoding, code) + " */\n";
   }
   text += "};\n\n";
-  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs, " +
+  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + bitmaps + ", (GFXglyph *)" + glyphTable + ", " +
           CodeText(range.First) + ", " + CodeText(range.Last) + ", " + std::to_string(image.CellHeight) + "};\n";
   text += "\n#endif\n";
   outcome.Bytes.assign(text.begin(), text.end());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CNames.h"
 #include "FontContainer.h"
 
 #include <string>
@@ -13,12 +14,24 @@
 // The header declares the types itself, so it compiles alone, and goes into
 // program memory on AVR.
 
+// The identifiers the header declares from the font's name (the font record,
+// its bitmap and glyph arrays, its include guard, which keeps the name's case
+// so that names differing only in case get guards of their own) and those it
+// uses itself.
+inline constexpr CNameForm GfxBitmapsForm{"", "Bitmaps"};
+inline constexpr CNameForm GfxGlyphsForm{"", "Glyphs"};
+inline constexpr CNameForm GfxGuardForm{"TARNBY_", "_H"};
+inline constexpr CNameForm GfxForms[] = {{"", ""}, GfxBitmapsForm, GfxGlyphsForm, GfxGuardForm};
+inline constexpr std::string_view GfxUses[] = {"PROGMEM",  "PGM_P",   "PGM_VOID_P", "GFXglyph", "GFXfont",
+                                               "_GFXFONT_H_", "uint8_t", "int8_t",     "uint16_t"};
+inline constexpr CFileNames GfxFileNames{GfxForms, GfxUses};
+
 struct GfxRange {
   int First = 0;
   int Last = GlyphCount - 1;
 };
 
-// `name` must be a C identifier. A font whose values do not fit the fields
+// `name` must be one ArrayNameFault(name, GfxFileNames) takes. A font whose values do not fit the fields
 // (offsets of 16 bits, sizes and advances of 8, offsets of 8 signed) is
 // refused, never cut down.
 [[nodiscard]] ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, const std::string& name,

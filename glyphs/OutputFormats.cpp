@@ -48,13 +48,13 @@ using enum FormatOption;
 // Every format takes the tight cell: the capture makes it, whatever is written.
 constexpr FormatSpec Formats[] = {
     {"bin", "Headerless file", ".bin", true, {Layout, TightCell}, "headerless binary", "", &HeaderlessFile},
-    {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name}, "C source", "", &CArray},
+    {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name}, "C source", "", &CArray, CArrayFileNames},
     {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont},
     {"psf", "PSF2", ".psf", true, {TightCell}, "PSF2, for the Linux console", "", &Psf2Font},
     {"psf1", "PSF1", ".psf", true, {TightCell}, "PSF1, for a cell 8 pixels wide",
      "use --format psf, or --cell tight for glyphs 8 pixels wide", &Psf1Font},
     {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
-     "choose fewer codes with --codes, or a smaller size", &GfxHeader},
+     "choose fewer codes with --codes, or a smaller size", &GfxHeader, GfxFileNames},
 };
 
 // "a, b or c".

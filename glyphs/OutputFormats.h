@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CNames.h"
 #include "EnumSet.h"
 #include "FontContainer.h"
 #include "FormatInput.h"
@@ -36,6 +37,9 @@ struct FormatSpec {
   std::string_view Remedy;  // what may help when it refuses a table, in the command line's words
   // The file's bytes and its --info lines, or why the format cannot hold the table.
   ContainerOutcome (*Encode)(const FormatInput& input);
+  // For a format that takes a name: what its file declares from it and uses
+  // itself, which ArrayNameFault checks the name against.
+  CFileNames Names{};
 
   [[nodiscard]] constexpr bool Has(FormatOption option) const { return Takes.Contains(option); }
 };

@@ -75,7 +75,7 @@ ExportChoice TExportDialog::Choice() const {
 void TExportDialog::accept() {
   const ExportChoice choice = Choice();
   if (ChosenFormat(choice).Has(FormatOption::Name) && !choice.ArrayName.empty()) {
-    if (const std::string fault = ArrayNameFault(choice.ArrayName); !fault.empty()) {
+    if (const std::string fault = ArrayNameFault(choice.ArrayName, ChosenFormat(choice).Names); !fault.empty()) {
       QMessageBox::warning(this, windowTitle(),
                            QStringLiteral("Array name \"%1\" %2.")
                                .arg(QString::fromStdString(choice.ArrayName), QString::fromStdString(fault)));

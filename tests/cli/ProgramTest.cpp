@@ -198,7 +198,7 @@ TEST(CSourceOutput, CompilesWithTheSystemCompilerAndHoldsTheBinaryFile) {
   const std::size_t end = text.find("[] PROGMEM = {\n", start);
   ASSERT_NE(end, std::string::npos);
   const std::string name = text.substr(start + declaration.size(), end - start - declaration.size());
-  EXPECT_EQ(name, "dejavu_sans_mono_8x16");
+  EXPECT_EQ(name, "dejavu_sans_mono_6pt_oem_8x16");
 
   std::ofstream(dir.File("main.c")) << "#include <stdio.h>\n#include \"font.c\"\n"
                                     << "int main(void) {\n"

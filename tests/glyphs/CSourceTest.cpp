@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "CNames.h"
 #include "CSource.h"
+#include "GfxFont.h"
+#include "OutputFormats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -66,6 +70,9 @@ struct NameCase {
   const char* Style;
   bool SyntheticBold;
   bool SyntheticOblique;
+  int PointSize;
+  TFontStyles Chosen;
+  const char* Encoding;  // the script's key or the code page as chosen
   const char* Expected;
 };
 
@@ -73,7 +80,7 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Name; }
 
 class DefaultArray : public testing::TestWithParam<NameCase> {};
 
-TEST_P(DefaultArray, NameIsAnIdentifierFromTheFacesFullNameAndTheCell) {
+TEST_P(DefaultArray, NameIsAnIdentifierFromTheFaceTheSizeTheEffectsTheScriptAndTheCell) {
   const NameCase& c = GetParam();
   ResolvedFace face;
   face.FullName = c.FullName;
@@ -81,26 +88,53 @@ TEST_P(DefaultArray, NameIsAnIdentifierFromTheFacesFullNameAndTheCell) {
   face.StyleName = c.Style;
   face.SyntheticBold = c.SyntheticBold;
   face.SyntheticOblique = c.SyntheticOblique;
-  EXPECT_EQ(DefaultArrayName(face, 16, 8), c.Expected);
+  const std::string name = DefaultArrayName(face, c.PointSize, c.Chosen, c.Encoding, 16, 8);
+  EXPECT_EQ(name, c.Expected);
+  EXPECT_EQ(ArrayNameFault(name, CArrayFileNames), "");
+  EXPECT_EQ(ArrayNameFault(name, GfxFileNames), "");
 }
 
 // The faces of one family, as fontconfig names them: one family name, and
-// full names that tell them apart.
+// full names that tell them apart; then the choices besides the face.
 INSTANTIATE_TEST_SUITE_P(
     CSource, DefaultArray,
     testing::Values(
-        NameCase{"Regular", "DejaVu Sans", "DejaVu Sans", "Book", false, false, "dejavu_sans_16x8"},
-        NameCase{"Condensed", "DejaVu Sans Condensed", "DejaVu Sans", "Condensed", false, false,
-                 "dejavu_sans_condensed_16x8"},
-        NameCase{"Light", "DejaVu Sans ExtraLight", "DejaVu Sans", "ExtraLight", false, false,
-                 "dejavu_sans_extralight_16x8"},
-        NameCase{"BoldFace", "DejaVu Sans Bold", "DejaVu Sans", "Bold", false, false, "dejavu_sans_bold_16x8"},
-        NameCase{"MadeUpStyles", "Terminus Medium", "Terminus", "Medium", true, true,
-                 "terminus_medium_bold_italic_16x8"},
-        NameCase{"NoFullName", "", "Foo-Bar  (Test)", "Regular", false, false, "foo_bar_test_regular_16x8"},
-        NameCase{"LeadingDigit", "8Bit", "8Bit", "", false, false, "font_8bit_16x8"},
-        NameCase{"NoLetters", "", "", "", false, false, "font_16x8"}),
+        NameCase{"Regular", "DejaVu Sans", "DejaVu Sans", "Book", false, false, 10, {}, "western",
+                 "dejavu_sans_10pt_16x8"},
+        NameCase{"Condensed", "DejaVu Sans Condensed", "DejaVu Sans", "Condensed", false, false, 10, {}, "western",
+                 "dejavu_sans_condensed_10pt_16x8"},
+        NameCase{"Light", "DejaVu Sans ExtraLight", "DejaVu Sans", "ExtraLight", false, false, 10, {}, "western",
+                 "dejavu_sans_extralight_10pt_16x8"},
+        NameCase{"BoldFace", "DejaVu Sans Bold", "DejaVu Sans", "Bold", false, false, 10, {fsBold}, "western",
+                 "dejavu_sans_bold_10pt_16x8"},
+        NameCase{"MadeUpStyles", "Terminus Medium", "Terminus", "Medium", true, true, 6, {fsBold, fsItalic}, "western",
+                 "terminus_medium_bold_italic_6pt_16x8"},
+        NameCase{"Effects", "DejaVu Sans", "DejaVu Sans", "Book", false, false, 9, {fsStrikeOut, fsUnderline}, "western",
+                 "dejavu_sans_9pt_underline_strikeout_16x8"},
+        NameCase{"Script", "DejaVu Sans", "DejaVu Sans", "Book", false, false, 7, {}, "cyrillic",
+                 "dejavu_sans_7pt_cyrillic_16x8"},
+        NameCase{"CodePage", "Terminus Medium", "Terminus", "Medium", false, false, 6, {}, "KOI8-R",
+                 "terminus_medium_6pt_koi8_r_16x8"},
+        NameCase{"NoFullName", "", "Foo-Bar  (Test)", "Regular", false, false, 48, {}, "western",
+                 "foo_bar_test_regular_48pt_16x8"},
+        NameCase{"LeadingDigit", "8Bit", "8Bit", "", false, false, 8, {}, "western", "font_8bit_8pt_16x8"},
+        NameCase{"NoLetters", "", "", "", false, false, 8, {}, "", "font_8pt_16x8"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+
+// The name check knows what each named format's file declares and uses, so a
+// format added to the table cannot take a name without saying so.
+TEST(FormatNames, EveryFormatThatTakesANameListsWhatItsFileDeclaresFromIt) {
+  for (const FormatSpec& format : OutputFormats()) {
+    const bool named = format.Has(FormatOption::Name);
+    EXPECT_EQ(!format.Names.Declares.empty(), named) << format.Name;
+    if (!named) continue;
+    EXPECT_TRUE(std::ranges::any_of(format.Names.Declares, [](const CNameForm& form) {
+      return form.Prefix.empty() && form.Suffix.empty();
+    })) << format.Name << " declares no identifier of the name itself";
+    for (const std::string_view used : format.Names.Uses)
+      EXPECT_NE(ArrayNameFault(used, format.Names), "") << format.Name << " takes the name " << used;
+  }
+}
 
 TEST(CSource, StyleTextNamesTheChosenStylesInOptionOrder) {
   EXPECT_EQ(StyleText({}), "regular");

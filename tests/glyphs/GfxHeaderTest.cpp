@@ -4,8 +4,10 @@
 // draws the capture's pixels from it. Names from outside in the comments of
 // it and of the C array leave both compiling without a warning.
 #include "CSource.h"
+#include "Capture.h"
 #include "ContainerFonts.h"
 #include "GfxFont.h"
+#include "OutputFormats.h"
 #include "FileBytes.h"
 #include "Subprocess.h"
 #include "TempDir.h"
@@ -16,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,69 @@ TEST_P(GfxHeader, ARendererFollowingTheFieldsDrawsTheCapturedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, GfxHeader, testing::ValuesIn(ContainerFontCases()),
                          [](const testing::TestParamInfo<ContainerFontCase>& info) { return info.param.Name; });
+
+// The GFX headers of one face at several sizes, by their default names, and of
+// names that differ only in case, go into one program side by side: each has
+// a guard of its own, so none hides another.
+class GfxHeaders : public testing::Test {
+protected:
+  std::string Write(const FormatInput& input) {
+    const ContainerOutcome gfx = FindFormat("gfx")->Encode(input);
+    EXPECT_TRUE(gfx.Ok()) << gfx.Error;
+    const std::string file = input.Name() + ".h";
+    EXPECT_TRUE(WriteWholeFile(dir_.File(file), {reinterpret_cast<const char*>(gfx.Bytes.data()), gfx.Bytes.size()}));
+    return file;
+  }
+  // A program that includes every header and returns 0 when each font's line
+  // advance is the one given.
+  ProgramRun Build(const std::vector<std::pair<std::string, int>>& fonts) {
+    std::string program;
+    for (const auto& [name, line] : fonts) program += "#include \"" + name + ".h\"\n";
+    program += "int main(void) {\n  int wrong = 0;\n";
+    for (const auto& [name, line] : fonts)
+      program += "  wrong += " + name + ".yAdvance != " + std::to_string(line) + ";\n";
+    program += "  return wrong;\n}\n";
+    EXPECT_TRUE(WriteWholeFile(dir_.File("fonts.c"), program));
+    return RunProgram(FindProgram("cc"), {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", dir_.File("fonts.c"),
+                                          "-o", dir_.File("fonts")});
+  }
+  TempDir dir_;
+};
+
+TEST_F(GfxHeaders, OneFaceAtSeveralSizesGetsANameAndAGuardForEach) {
+  std::vector<std::pair<std::string, int>> fonts;
+  for (const int points : {7, 8, 9, 10}) {
+    const CaptureOutcome outcome = CaptureGlyphs(MakeFontInPoints("DejaVu Sans Mono", points));
+    ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+    const FontImage image = SnapshotGlyphs();
+    ClearGlyphs();
+    const FormatInput input{.Image = image, .Face = outcome.Face, .PointSize = points, .EncodingName = "western"};
+    Write(input);
+    fonts.emplace_back(input.Name(), image.CellHeight);
+    for (std::size_t i = 0; i + 1 < fonts.size(); ++i) ASSERT_NE(fonts[i].first, fonts.back().first);
+  }
+  const ProgramRun built = Build(fonts);
+  ASSERT_EQ(built.Status, 0) << built.Err;
+  EXPECT_EQ(RunProgram(dir_.File("fonts"), {}).Status, 0);
+}
+
+TEST_F(GfxHeaders, NamesThatDifferOnlyInCaseGetGuardsOfTheirOwn) {
+  FontImage image;
+  image.CellWidth = 8;
+  image.Codes = GlyphCount;
+  std::vector<std::pair<std::string, int>> fonts;
+  for (const char* name : {"foo", "FOO", "Foo"}) {
+    image.CellHeight = 8 * static_cast<int>(fonts.size() + 1);
+    image.Baseline = image.CellHeight;
+    image.Pixels.assign(GlyphCount * image.GlyphBytes(), 0);
+    image.Metrics.assign(GlyphCount, GlyphMetrics{8, InkBox{}});
+    Write({.Image = image, .ArrayName = name});
+    fonts.emplace_back(name, image.CellHeight);
+  }
+  const ProgramRun built = Build(fonts);
+  ASSERT_EQ(built.Status, 0) << built.Err;
+  EXPECT_EQ(RunProgram(dir_.File("fonts"), {}).Status, 0);
+}
 
 struct CommentCase {
   const char* Name;
