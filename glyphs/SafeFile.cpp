@@ -384,10 +384,19 @@ SaveOutcome StagedFiles::Stage(const std::string& path, std::span<const std::uin
 
 // 0, or the errno of the rename that failed, with nothing of the entry in place.
 int StagedFiles::PutInPlace(Entry& entry) {
-  if (entry.Existed) {
-    // Swapped, the old file stays at hand under the temporary name until every
-    // file is in place.
-    if (Rename(entry.Temp, entry.Target, RENAME_EXCHANGE) == 0) {
+  // A file at the target is swapped with the prepared one, so the old file
+  // stays at hand under the temporary name until every file is in place; a
+  // free name is taken only while it is free. Either may have changed since
+  // staging, once each way.
+  unsigned int how = entry.Existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  int error = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (Rename(entry.Temp, entry.Target, how) == 0) {
+      if (how == RENAME_NOREPLACE) {
+        entry.Done = Placed::Created;
+        entry.Temp.clear();
+        return 0;
+      }
       entry.Done = Placed::Swapped;
       struct stat st {};
       if (lstat(entry.Temp.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -397,13 +406,19 @@ int StagedFiles::PutInPlace(Entry& entry) {
       }
       return 0;
     }
-    const int error = errno;
-    if (error == ENOENT) entry.Existed = false;  // removed since it was staged
-    // A file system that cannot swap gets a plain rename.
-    if (error != ENOENT && error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
+    error = errno;
+    if (how == RENAME_EXCHANGE && error == ENOENT) {
+      how = RENAME_NOREPLACE;
+    } else if (how == RENAME_NOREPLACE && error == EEXIST) {
+      how = RENAME_EXCHANGE;
+    } else {
+      break;
+    }
   }
+  // A file system that can neither swap nor keep a name gets a plain rename.
+  if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
   if (Rename(entry.Temp, entry.Target, 0) != 0) return errno;
-  entry.Done = entry.Existed ? Placed::Renamed : Placed::Created;
+  entry.Done = Placed::Renamed;
   entry.Temp.clear();
   return 0;
 }

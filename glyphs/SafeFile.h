@@ -51,7 +51,7 @@ public:
   // target, and what was not yet put in place is dropped. A rename that fails
   // takes back the renames before it: each existing target was swapped with
   // its prepared file, so the old file is put back, and a new one removed.
-  // (A file system that cannot swap two names gets a plain rename, which
+  // (A file system that cannot swap two names gets plain renames, which
   // cannot be taken back.)
   [[nodiscard]] SaveOutcome Commit();
   [[nodiscard]] const std::string& FailedPath() const { return failedPath_; }
@@ -104,8 +104,8 @@ using TempFileCreator = int (*)(char* pathTemplate);
 void SetTempFileCreator(TempFileCreator creator);
 
 // How Commit renames, so tests can make it fail or change the target first;
-// renameat2's contract, both paths taken from the working folder (flags 0 or
-// RENAME_EXCHANGE). A null renamer restores renameat2.
+// renameat2's contract, both paths taken from the working folder (flags 0,
+// RENAME_EXCHANGE or RENAME_NOREPLACE). A null renamer restores renameat2.
 using FileRenamer = int (*)(const char* from, const char* to, unsigned int flags);
 void SetFileRenamer(FileRenamer renamer);
 

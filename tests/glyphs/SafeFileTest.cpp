@@ -65,9 +65,11 @@ TEST(StagedFiles, AFailedDeviceWriteLeavesTheFilesUnchanged) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.bin"});
 }
 
+using Listing = std::vector<std::pair<std::string, std::string>>;
+
 // The names in a folder with what each holds ("<folder>" for a folder).
-std::vector<std::pair<std::string, std::string>> Contents(const TempDir& dir) {
-  std::vector<std::pair<std::string, std::string>> files;
+Listing Contents(const TempDir& dir) {
+  Listing files;
   for (const std::string& name : dir.Entries()) {
     const bool folder = std::filesystem::is_directory(dir.File(name));
     files.emplace_back(name, folder ? std::string("<folder>") : ReadWholeFile(dir.File(name)));
@@ -100,7 +102,7 @@ struct RenameCase {
   const char* Name;
   FileRenamer Renamer;  // null for the system's own
   int Error;
-  const char* OldA;  // what a.bin, renamed before b.bin failed, holds after
+  Listing After;  // the folder after the failed commit
 };
 
 void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.Name; }
@@ -129,19 +131,34 @@ TEST_P(FailedRename, FailsTheCommitAndTakesBackTheRenamesBeforeIt) {
   EXPECT_EQ(committed.Status, SaveStatus::CouldNotWrite);
   EXPECT_EQ(committed.Error, GetParam().Error);
   EXPECT_EQ(files.FailedPath(), dir.File("b.bin"));
-  EXPECT_EQ(Contents(dir), (std::vector<std::pair<std::string, std::string>>{{"a.bin", GetParam().OldA},
-                                                                             {"b.bin", "<folder>"}}))
-      << "new.bin is removed again, and no temporary file is left";
+  EXPECT_EQ(Contents(dir), GetParam().After) << "no temporary file is left";
   EXPECT_EQ(ReadWholeFile(dir.File("b.bin") + "/inside"), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SafeFile, FailedRename,
-    testing::Values(RenameCase{"TargetBecameAFolder", nullptr, EISDIR, "old a"},
-                    RenameCase{"RenameFails", &RenameFailsOntoB, EIO, "old a"},
-                    // A plain rename cannot be taken back.
-                    RenameCase{"FileSystemWithoutSwaps", &RenameWithoutSwaps, EISDIR, "AAAAAAAAAA"}),
+    testing::Values(RenameCase{"TargetBecameAFolder", nullptr, EISDIR, {{"a.bin", "old a"}, {"b.bin", "<folder>"}}},
+                    RenameCase{"RenameFails", &RenameFailsOntoB, EIO, {{"a.bin", "old a"}, {"b.bin", "<folder>"}}},
+                    // Plain renames cannot be taken back.
+                    RenameCase{"FileSystemWithoutSwaps", &RenameWithoutSwaps, EISDIR,
+                               {{"a.bin", "AAAAAAAAAA"}, {"b.bin", "<folder>"}, {"new.bin", "NNNNNNNNNN"}}}),
     [](const testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.Name); });
+
+// Another program's file at a name that was free when staged is swapped too,
+// so a failure after it puts that file back rather than removing it.
+TEST(StagedFiles, FileMadeSinceStagingIsPutBackWhenTheCommitFails) {
+  TempDir dir;
+  StagedFiles files;
+  ASSERT_EQ(files.Stage(dir.File("new.bin"), Bytes(3, 'N')).Status, SaveStatus::Saved);
+  ASSERT_EQ(files.Stage(dir.File("b.bin"), Bytes(3, 'B')).Status, SaveStatus::Saved);
+  WriteText(dir.File("new.bin"), "theirs");
+  ASSERT_EQ(mkdir(dir.File("b.bin").c_str(), 0755), 0);
+  WriteText(dir.File("b.bin") + "/inside", "kept");
+  const SaveOutcome committed = files.Commit();
+  EXPECT_EQ(committed.Status, SaveStatus::CouldNotWrite);
+  EXPECT_EQ(committed.Error, EISDIR);
+  EXPECT_EQ(Contents(dir), (Listing{{"b.bin", "<folder>"}, {"new.bin", "theirs"}}));
+}
 
 TEST(StagedFiles, TargetRemovedSinceStagingIsCreated) {
   TempDir dir;
@@ -150,7 +167,7 @@ TEST(StagedFiles, TargetRemovedSinceStagingIsCreated) {
   ASSERT_EQ(files.Stage(dir.File("a.bin"), Bytes(3, 'A')).Status, SaveStatus::Saved);
   ASSERT_EQ(unlink(dir.File("a.bin").c_str()), 0);
   ASSERT_EQ(files.Commit().Status, SaveStatus::Saved);
-  EXPECT_EQ(Contents(dir), (std::vector<std::pair<std::string, std::string>>{{"a.bin", "AAA"}}));
+  EXPECT_EQ(Contents(dir), (Listing{{"a.bin", "AAA"}}));
 }
 
 struct LinkRuleCase {
@@ -194,7 +211,7 @@ TEST_P(LinkInASharedFolder, IsFollowedOnlyByItsOwnerOrTheFoldersOwner) {
     ASSERT_EQ(files.Commit().Status, SaveStatus::Saved);
   }
   EXPECT_EQ(ReadWholeFile(dir.File("real/font.bin")), GetParam().Refused ? "old" : "NNN");
-  EXPECT_EQ(Contents(dir), (std::vector<std::pair<std::string, std::string>>{{"real", "<folder>"},
+  EXPECT_EQ(Contents(dir), (Listing{{"real", "<folder>"},
                                                                              {"shared", "<folder>"}}));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
@@ -224,12 +241,12 @@ TEST(PlantedLinkInTheTempFolder, IsRefusedToAnotherUserAndFollowedByItsOwner) {
     EXPECT_EQ(staged.Error, EACCES);
     EXPECT_EQ(files.RefusedLink(), link.Path());
   }
-  EXPECT_EQ(Contents(dir), (std::vector<std::pair<std::string, std::string>>{{"font.bin", "old"}}));
+  EXPECT_EQ(Contents(dir), (Listing{{"font.bin", "old"}}));
   {
     const FollowingLinksAs owner(link.Owner());
     EXPECT_EQ(WriteFileSafely(link.Path(), Bytes(3, 'N')), SaveStatus::Saved);
   }
-  EXPECT_EQ(Contents(dir), (std::vector<std::pair<std::string, std::string>>{{"font.bin", "NNN"}}));
+  EXPECT_EQ(Contents(dir), (Listing{{"font.bin", "NNN"}}));
   EXPECT_TRUE(std::filesystem::is_symlink(link.Path()));
 }
 
