@@ -11,11 +11,14 @@
 #                 count, baseline, code page, GFX range and advances.
 #   OUT/chars     texts of --chars behind a 0 byte, and UTF-8 texts (good and
 #                 bad) behind an odd byte.
+#   OUT/safefile  runs of the safe writer: what each of the four names is, the
+#                 faults, then steps, each a byte and its argument (see
+#                 fuzz/SafeFileFuzzer.cpp).
 # Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
 set -euo pipefail
 dump=$1
 out=$2
-mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars"
+mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars" "$out/safefile"
 # The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -98,5 +101,25 @@ texts=('Меню: Ω 20°C → ↑ ↓\nOk\tОтмена\n' '\357\273\277BOM fir
 for i in "${!texts[@]}"; do
   printf "\\$(printf %03o $((2 * i + 1)))${texts[$i]}" > "$out/chars/text-$i"
 done
+# Names: 0 absent, 36 a file of 5 bytes, 2 a folder, 3 + i a link to name i.
+# Faults: bit 0 no swaps, bits 1-3 the temporary file that finds no room, bit
+# 4 abandon; then the name renames onto fail (7: none). Steps: 40 stages 10
+# bytes to the argument (4 /dev/null, 5 /dev/full), 1 makes it a folder, 2
+# removes it, 3 writes a file there.
+runs=(
+  'stage-each-kind \044\002\003\000 \000\007 \050\000\050\003\050\001\050\002\050\004'
+  'target-becomes-a-folder \044\044\000\000 \000\007 \050\000\050\002\050\001\001\001'
+  'rename-fails \044\044\000\000 \000\001 \050\000\050\002\050\001'
+  'no-swaps \044\044\000\000 \001\007 \050\000\050\002\050\001\001\001'
+  'made-and-removed-since-staged \000\044\000\000 \000\007 \050\000\050\001\003\000\002\001\050\005'
+  'abandoned \044\004\000\000 \020\007 \050\000\050\001\050\002'
+  'no-room \044\044\044\000 \004\007 \050\000\050\001\050\002'
+  'full-device \044\000\000\000 \000\007 \050\000\050\001\050\005'
+)
+for run in "${runs[@]}"; do
+  set -- $run
+  printf "$2$3$4" > "$out/safefile/$1"
+done
 echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back," \
-  "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars in $out"
+  "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars, $(ls "$out/safefile" | wc -l)" \
+  "safe file in $out"
