@@ -189,6 +189,7 @@ struct Rendering {
   std::vector<std::uint8_t> FontFile;  // in the chosen format
   std::vector<std::uint8_t> Png;
   std::vector<std::pair<std::string, std::string>> Info;  // what the font file holds
+  std::vector<std::string> Warnings;                        // what its reader would refuse
 };
 
 // The font file in the chosen format. --info tells its size and what it
@@ -212,6 +213,7 @@ void EncodeChosenFormat(const DumpOptions& options, const TFont& font, const Cap
   }
   rendering.FontFile = std::move(made.Bytes);
   rendering.Info = std::move(made.Info);
+  rendering.Warnings = std::move(made.Warnings);
 }
 
 void RenderPreview(const DumpOptions& options, const FontImage& image, Rendering& rendering) {
@@ -255,6 +257,7 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Captur
   // A format that tells what it holds is named first.
   std::vector<std::pair<std::string, std::string>> lines = rendering.Info;
   if (!lines.empty()) lines.insert(lines.begin(), {"format", std::string(options.Format->Name)});
+  for (const std::string& warning : rendering.Warnings) lines.emplace_back("warning", warning);
   for (const auto& [label, value] : lines) {
     std::string key = label + ":";
     key.resize(std::max<std::size_t>(key.size() + 1, 12), ' ');
@@ -332,6 +335,9 @@ void Dump(const DumpOptions& options, Console& console) {
   Stage(options, rendering, files);
   WriteStandardOutput(options, font, captured, rendering, console);
   Commit(files);
+  // Said once the file is there, which the warnings are about.
+  if (!options.Output.empty())
+    for (const std::string& warning : rendering.Warnings) console.Err << ProgramName << ": warning: " << warning << '\n';
 }
 
 int Run(const DumpOptions& options, Console& console) {

@@ -62,12 +62,15 @@ inline constexpr int MaxContainerAdvance = 32767;
 // last byte padded with zeros; returns the bytes written.
 std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out);
 
-// What a writer made: the file's bytes, or the reason it could not, and what
-// --info tells about the file, as (label, value) lines.
+// What a writer made: the file's bytes, or the reason it could not, what
+// --info tells about the file, as (label, value) lines, and what a reader the
+// file is meant for would refuse though the format holds it, each a sentence
+// without its full stop, for the user to see beside the file.
 struct ContainerOutcome {
   std::vector<std::uint8_t> Bytes;
   std::string Error;  // empty when the bytes are the file
   std::vector<std::pair<std::string, std::string>> Info;
+  std::vector<std::string> Warnings;
   [[nodiscard]] bool Ok() const { return Error.empty(); }
 };
 

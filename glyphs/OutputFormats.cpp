@@ -12,14 +12,20 @@
 
 namespace {
 
-ContainerOutcome HeaderlessFile(const FormatInput& input) { return {EncodeFontFile(input.Image, input.Layout), {}, {}}; }
+ContainerOutcome HeaderlessFile(const FormatInput& input) {
+  ContainerOutcome outcome;
+  outcome.Bytes = EncodeFontFile(input.Image, input.Layout);
+  return outcome;
+}
 
 ContainerOutcome CArray(const FormatInput& input) {
   const std::string source =
       CaptureCSource(input.Image, input.Face,
                      {input.PointSize, input.Style, input.Encoding, input.EncodingName, input.Layout, input.Widths,
                       input.ArrayName});
-  return {{source.begin(), source.end()}, {}, {}};
+  ContainerOutcome outcome;
+  outcome.Bytes.assign(source.begin(), source.end());
+  return outcome;
 }
 
 ContainerOutcome BdfFont(const FormatInput& input) { return EncodeBdf(input.Image, input.Description()); }

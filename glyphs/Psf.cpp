@@ -79,6 +79,18 @@ ContainerOutcome EncodePsf(const FontImage& image, const FaceDescription& face, 
     }
   }
 
+  // kbd's own limits, found by feeding its tools files on either side of
+  // them: "Font is too big", "Bad character width", "Bad character height".
+  const std::string format = psf1 ? "PSF1" : "PSF2";
+  if (bytes.size() > SetfontMaxFileSize)
+    outcome.Warnings.push_back("the " + format + " font takes " + std::to_string(bytes.size()) +
+                               " bytes, more than the " + std::to_string(SetfontMaxFileSize) +
+                               " that setfont reads of a font file: the console will not load it as too big");
+  if (image.CellWidth > SetfontMaxCellSide || image.CellHeight > SetfontMaxCellSide)
+    outcome.Warnings.push_back("the " + format + " font's cell " + cell + " is larger than the " +
+                               std::to_string(SetfontMaxCellSide) + "x" + std::to_string(SetfontMaxCellSide) +
+                               " that setfont loads: the console will not take its glyphs");
+
   outcome.Info = {{"glyphs", std::to_string(count)},
                   {"glyph cell", cell + ", " + std::to_string(glyphBytes) + " bytes each"},
                   {"encoding", std::string(psf1 ? "UCS-2" : "UTF-8") + " table from " + face.EncodingName +

@@ -13,7 +13,13 @@ enum class PsfVersion {
 };
 
 // Refuses a cell PSF1 cannot hold (not 8 wide, or taller than 255 rows).
+// Warns of a font the console's loader refuses: setfont (kbd) reads at most
+// SetfontMaxFileSize bytes of a font file and loads glyphs of at most
+// SetfontMaxCellSide pixels either way.
 [[nodiscard]] ContainerOutcome EncodePsf(const FontImage& image, const FaceDescription& face, PsfVersion version);
+
+inline constexpr std::size_t SetfontMaxFileSize = 65536;
+inline constexpr int SetfontMaxCellSide = 32;
 
 inline constexpr std::uint8_t Psf1Magic[2] = {0x36, 0x04};
 inline constexpr std::uint8_t Psf1HasTable = 0x02;

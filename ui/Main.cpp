@@ -220,6 +220,7 @@ void TForm1::Export1Click() {
   Log(QStringLiteral("Font was exported successfully!"));
   Log(QStringLiteral("Format: \"%1\".").arg(label));
   Log(QStringLiteral("File  : \"%1\".").arg(QFile::decodeName(save.FileName.c_str())));
+  for (const std::string& warning : file.Warnings) Log(QStringLiteral("Warning: %1.").arg(QString::fromStdString(warning)));
 }
 
 void TForm1::Exit1Click() {

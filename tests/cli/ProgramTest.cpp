@@ -492,3 +492,39 @@ TEST(Encoding, AScriptsOwnCodePageNamedToIconvDrawsTheSameFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// DejaVu Sans Mono at 32 points makes a PSF2 of 86774 bytes in a 48 x 56
+// cell, which kbd's setfont refuses: written all the same, with a warning on
+// standard error once it is there, and in --info.
+TEST(ConsoleFontWarning, IsSaidOnStandardErrorAndInInfoAndTheFileIsWritten) {
+  const TempDir dir;
+  const std::vector<std::string> font = {"-f", "DejaVu Sans Mono", "-s", "32", "--format", "psf"};
+  std::vector<std::string> args = font;
+  args.insert(args.end(), {"-o", dir.File("big.psf")});
+  const ProgramRun written = RunDump(args);
+  ASSERT_EQ(written.Status, 0) << written.Err;
+  EXPECT_EQ(ReadWholeFile(dir.File("big.psf")).size(), 86774u);
+  EXPECT_EQ(written.Err,
+            "tarnby-dump: warning: the PSF2 font takes 86774 bytes, more than the 65536 that setfont reads of a font "
+            "file: the console will not load it as too big\n"
+            "tarnby-dump: warning: the PSF2 font's cell 48x56 is larger than the 32x32 that setfont loads: the "
+            "console will not take its glyphs\n");
+
+  args = font;
+  args.push_back("--info");
+  const ProgramRun info = RunDump(args);
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_EQ(info.Err, "");
+  EXPECT_NE(info.Out.find("\nwarning:    the PSF2 font takes 86774 bytes, more than the 65536"), std::string::npos)
+      << info.Out;
+  EXPECT_NE(info.Out.find("\nwarning:    the PSF2 font's cell 48x56"), std::string::npos) << info.Out;
+
+  args = {"-f", "Terminus", "-s", "12", "--format", "psf", "-o", dir.File("small.psf")};
+  const ProgramRun small = RunDump(args);
+  ASSERT_EQ(small.Status, 0) << small.Err;
+  EXPECT_EQ(small.Err, "");
+}
+
+}  // namespace

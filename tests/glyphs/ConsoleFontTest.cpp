@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -176,5 +178,48 @@ std::vector<ContainerFontCase> Monospaced() {
 }
 INSTANTIATE_TEST_SUITE_P(Faces, Bdf2psfFont, testing::ValuesIn(Monospaced()),
                          [](const testing::TestParamInfo<ContainerFontCase>& info) { return info.param.Name; });
+
+}  // namespace
+
+namespace {
+
+// kbd reads at most 64 KiB of a font file ("Font is too big"): our warning
+// says so exactly when psfxtable, which reads fonts as setfont does, refuses.
+struct SizeCase {
+  const char* Name;
+  int CellWidth, CellHeight;
+  std::size_t FileSize;  // of the PSF2 of 256 codes in the Western code page
+  friend std::ostream& operator<<(std::ostream& out, const SizeCase& c) { return out << c.Name; }
+};
+
+class ConsoleLoaderLimit : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ConsoleLoaderLimit, IsWarnedOfExactlyWhenKbdRefusesTheFile) {
+  FontImage image;
+  image.CellWidth = GetParam().CellWidth;
+  image.CellHeight = GetParam().CellHeight;
+  image.Codes = GlyphCount;
+  image.Baseline = image.CellHeight;
+  image.Pixels.assign(GlyphCount * image.GlyphBytes(), 0);
+  image.Metrics.assign(GlyphCount, GlyphMetrics{image.CellWidth, InkBox{}});
+  const ContainerOutcome psf = EncodePsf(image, {}, PsfVersion::Psf2);
+  ASSERT_TRUE(psf.Ok()) << psf.Error;
+  ASSERT_EQ(psf.Bytes.size(), GetParam().FileSize);
+  const bool warned = std::ranges::any_of(psf.Warnings, [](const std::string& warning) {
+    return warning.find("more than the 65536 that setfont reads") != std::string::npos;
+  });
+
+  const TempDir dir;
+  WriteBytes(dir.File("font.psf"), psf.Bytes);
+  const ProgramRun run = RunProgram(FindProgram("psfxtable"), {"-i", dir.File("font.psf"), "-ot", dir.File("font.table")});
+  const bool refused = run.Err.find("Font is too big") != std::string::npos;
+  EXPECT_EQ(warned, refused) << run.Err;
+  EXPECT_EQ(warned, GetParam().FileSize > SetfontMaxFileSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ConsoleLoaderLimit,
+                         testing::Values(SizeCase{"JustUnder", 72, 28, 65270}, SizeCase{"JustOver", 40, 51, 66038},
+                                         SizeCase{"Small", 8, 16, 4854}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

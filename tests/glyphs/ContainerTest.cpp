@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -313,6 +314,26 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{"DejaVuSansMono", {"DejaVuSansMono", "DejaVu Sans Mono", 10, {}, DEFAULT_CHARSET, nullptr}, "M"},
         SpacingCase{"LiberationSerif", {"LiberationSerif", "Liberation Serif", 14, {}, DEFAULT_CHARSET, nullptr}, "P"}),
     [](const testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.Name); });
+
+// setfont (kbd) loads glyphs of at most 32 x 32 pixels ("Bad character width",
+// "Bad character height"); the file is written, with a warning.
+TEST(PsfWarnings, ACellLargerThanTheConsoleLoadsIsWrittenWithAWarning) {
+  for (const auto& [width, height, warned] :
+       {std::tuple{32, 32, false}, std::tuple{40, 16, true}, std::tuple{8, 40, true}, std::tuple{8, 16, false}}) {
+    const ContainerOutcome psf = EncodePsf(FullInk(width, height, width), {}, PsfVersion::Psf2);
+    ASSERT_TRUE(psf.Ok()) << psf.Error;
+    EXPECT_FALSE(psf.Bytes.empty());
+    const std::string cell = std::to_string(width) + "x" + std::to_string(height);
+    EXPECT_EQ(psf.Warnings.size(), warned ? 1u : 0u) << cell;
+    if (warned) {
+      EXPECT_NE(psf.Warnings[0].find("cell " + cell + " is larger than the 32x32"), std::string::npos);
+    }
+  }
+  const ContainerOutcome psf1 = EncodePsf(FullInk(8, 40, 8), {}, PsfVersion::Psf1);
+  ASSERT_TRUE(psf1.Ok()) << psf1.Error;
+  ASSERT_EQ(psf1.Warnings.size(), 1u);
+  EXPECT_NE(psf1.Warnings[0].find("PSF1"), std::string::npos) << psf1.Warnings[0];
+}
 
 TEST(PackPixels, TakesAnyNonZeroPixelAsInkFirstPixelInTheTopBitAndPadsTheLastByte) {
   const std::vector<std::uint8_t> pixels{1, 0, 0, 0, 0, 0, 0, 7, 0, 255, 0, 0, 0, 0, 0, 0, 1, 1, 0};

@@ -123,6 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--format", "gfx", "--name", "Mono20"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// 32 points of DejaVu Sans Mono make a PSF2 of 86774 bytes in a 48 x 56 cell:
+// written as asked, with what keeps the console from loading it.
+TEST_F(ExportTest, APsfTheConsoleCannotLoadIsWrittenWithItsWarningsInTheLog) {
+  Form().Font1.Font.Name = "DejaVu Sans Mono";
+  Form().Font1.Font.SetSize(32);
+  Form().LoadFontData();
+  const QStringList before = LogLines(Form());
+  const fs::path path = dir_.Path() / "big.psf";
+  WhenModal<TExportDialog> choose([&](TExportDialog& dialog) {
+    dialog.SetChoice({"psf", FontLayout::Strips, false, false, {}});
+    dialog.accept();
+  });
+  auto save = SaveAs(path.string());
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done());
+  ASSERT_TRUE(save->Done());
+  EXPECT_EQ(Bytes(path).size(), 86774u);
+  const QStringList warnings{"Warning: the PSF2 font takes 86774 bytes, more than the 65536 that setfont reads of a "
+                             "font file: the console will not load it as too big.",
+                             "Warning: the PSF2 font's cell 48x56 is larger than the 32x32 that setfont loads: the "
+                             "console will not take its glyphs."};
+  EXPECT_EQ(LogLines(Form()), before + ExportLines("psf", path) + warnings);
+}
+
 TEST_F(ExportTest, DialogOffersEveryFormatAndShowsOnlyWhatItTakes) {
   TExportDialog dialog(&Form());
   dialog.show();
