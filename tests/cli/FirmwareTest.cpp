@@ -9,6 +9,7 @@
 #include "Subprocess.h"
 #include "TempDir.h"
 #include "Tools.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 namespace {
 
 const std::string Dump = TARNBY_DUMP_PROGRAM;
-
-std::string Data(const std::string& name) { return std::string(std::getenv("TARNBY_TEST_DATA")) + "/" + name; }
 
 // The font's sources as tarnby-dump writes them: font.c (the array font_c) and gfx.h (the font Gfx).
 void WriteSources(const ContainerFontCase& c, const TempDir& dir) {
@@ -60,7 +59,7 @@ TEST_P(Firmware, AnAvrReadsEveryGlyphFromFlashAndPrintsTheCapturedPixels) {
       {"-mmcu=atmega328p", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-I", dir.Path(),
        "-DFONT_C=\"font.c\"", "-DARRAY=font_c", "-DGFX_HEADER=\"gfx.h\"", "-DGFX=Gfx",
        "-DCELL_W=" + std::to_string(image.CellWidth), "-DCELL_H=" + std::to_string(image.CellHeight),
-       "-DBASELINE=" + std::to_string(image.Baseline), "-o", dir.File("firmware.elf"), Data("avr/firmware.c")});
+       "-DBASELINE=" + std::to_string(image.Baseline), "-o", dir.File("firmware.elf"), TestDataFile("avr/firmware.c").string()});
   ASSERT_EQ(built.Status, 0) << built.Err;
   EXPECT_EQ(built.Err, "");
   const ProgramRun ran = RunProgram(FindProgram("simavr"), {"-m", "atmega328p", "-f", "16000000", dir.File("firmware.elf")});

@@ -12,6 +12,7 @@
 #include "FileBytes.h"
 #include "SfntTables.h"
 #include "TestFonts.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -369,10 +370,7 @@ TEST(ContainerCodePoints, ControlsAndUndefinedCodesTakeThePrivateUseAreaAndNothi
 // (16 pt as a cell height, underlined and struck out, the symbol charset),
 // then the face.
 TEST(DamagedLineMetrics, BaselineStaysInsideTheCellSoEveryContainerTakesTheCapture) {
-  const char* data = std::getenv("TARNBY_TEST_DATA");
-  ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
-  const std::vector<std::uint8_t> input =
-      BytesOf(ReadWholeFile(std::filesystem::path(data) / "fuzz" / "capture-baseline-outside-cell.bin"));
+  const std::vector<std::uint8_t> input = BytesOf(ReadWholeFile(TestDataFile("fuzz/capture-baseline-outside-cell.bin")));
   ASSERT_GT(input.size(), 3u);
   TFont font;
   font.SetSize(16);

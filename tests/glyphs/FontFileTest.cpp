@@ -6,6 +6,7 @@
 #include "FileBytes.h"
 #include "GlyphTables.h"
 #include "TempDir.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,7 @@ std::size_t Offset(int code, int strip, int row, int width, int height) {
 }
 
 TEST(FontFileLayout, MatchesGoldenFile) {
-  const char* data = std::getenv("TARNBY_TEST_DATA");
-  ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
-  const Bytes golden = BytesOf(ReadWholeFile(fs::path(data) / "layout-16x8.bin"));
+  const Bytes golden = BytesOf(ReadWholeFile(TestDataFile("layout-16x8.bin")));
   ASSERT_FALSE(golden.empty());
   const HandMadeTable table(16, 8, LayoutInk);
   EXPECT_TRUE(SameBytes(golden, EncodeFontFile(SnapshotGlyphs(table.Entries()))));

@@ -12,6 +12,7 @@
 #include "Subprocess.h"
 #include "TempDir.h"
 #include "Tools.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::string Data(const std::string& name) { return std::string(std::getenv("TARNBY_TEST_DATA")) + "/" + name; }
 
 class GfxHeader : public testing::TestWithParam<ContainerFontCase> {
 protected:
@@ -71,7 +70,7 @@ TEST_P(GfxHeader, ARendererFollowingTheFieldsDrawsTheCapturedPixels) {
       FindProgram("cc"), {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-DFONT=TestFont",
                           "-DFONT_HEADER=\"" + header_ + "\"", "-DCELL_W=" + std::to_string(image.CellWidth),
                           "-DCELL_H=" + std::to_string(image.CellHeight), "-DBASELINE=" + std::to_string(image.Baseline),
-                          Data("gfx/render.c"), "-o", dir_.File("render")});
+                          TestDataFile("gfx/render.c").string(), "-o", dir_.File("render")});
   ASSERT_EQ(built.Status, 0) << built.Err;
   const ProgramRun drawn = RunProgram(dir_.File("render"), {});
   ASSERT_EQ(drawn.Status, 0) << drawn.Out;

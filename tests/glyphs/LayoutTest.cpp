@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "FileBytes.h"
 #include "GlyphTables.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,6 @@ std::string NameOf(FontLayout layout) {
   std::string name(LayoutSpecOf(layout).Name);
   for (char& c : name) c = c == '-' ? '_' : c;
   return name;
-}
-
-// tests/data/NAME, or the README two folders above it.
-std::string DataFile(const std::string& name) {
-  const char* data = std::getenv("TARNBY_TEST_DATA");
-  return std::string(data != nullptr ? data : ".") + "/" + name;
 }
 
 std::string LayoutTestName(const testing::TestParamInfo<FontLayout>& info) { return NameOf(info.param); }
@@ -170,7 +165,7 @@ TEST_P(EveryLayout, IsFoundByItsName) {
 // The README's table says in its own words what the layout unit says: the
 // record order, the bit order and the offset, with x for the product.
 TEST_P(EveryLayout, IsDescribedAsTheReadmeTableHasIt) {
-  const std::string readme = ReadWholeFile(DataFile("../../README.md"));
+  const std::string readme = ReadWholeFile(TestDataFile("../../README.md"));
   const std::string name(LayoutSpecOf(GetParam()).Name);
   const std::size_t row = readme.find("| `" + name + "` | ");
   ASSERT_NE(row, std::string::npos) << "no row for " << name;
@@ -214,7 +209,7 @@ TEST(Layouts, OnlyTheStoredCodesGiveRecords) {
 // here takes, worked out by hand.
 
 Bytes HexFile(const std::string& name) {
-  std::istringstream in(ReadWholeFile(DataFile(name)));
+  std::istringstream in(ReadWholeFile(TestDataFile(name)));
   Bytes bytes;
   std::string line;
   while (std::getline(in, line)) {
@@ -227,7 +222,7 @@ Bytes HexFile(const std::string& name) {
 }
 
 FontImage FixtureAt0x41() {
-  std::istringstream art(ReadWholeFile(DataFile("glyph-8x16.txt")));
+  std::istringstream art(ReadWholeFile(TestDataFile("glyph-8x16.txt")));
   std::vector<std::string> rows;
   for (std::string line; std::getline(art, line);) rows.push_back(line);
   EXPECT_EQ(rows.size(), 16u);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FileBytes.h"
 #include "FontCatalog.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ std::string Described(const std::vector<FontFamilyInfo>& families) {
 
 // The golden file without its comment lines.
 std::string Golden(const std::string& name) {
-  const char* data = std::getenv("TARNBY_TEST_DATA");
-  std::istringstream in(ReadWholeFile(std::filesystem::path(data != nullptr ? data : ".") / name));
+  std::istringstream in(ReadWholeFile(TestDataFile(name)));
   std::string text, line;
   while (std::getline(in, line))
     if (!line.empty() && line[0] != '#') text += line + "\n";

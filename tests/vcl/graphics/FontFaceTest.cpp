@@ -9,6 +9,7 @@
 #include "FileBytes.h"
 #include "InkPicture.h"
 #include "TestFonts.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,7 @@ TEST(FontFace, GoesWithTheLastBitmapThatDrewInIt) {
 // at an em of over ten thousand pixels, and the capture took seconds. The
 // file is the fuzzer's input: three bytes that chose the font, then the face.
 TEST(DamagedLineMetrics, CellHeightNeverAsksForAnEmOfMoreThanFourCells) {
-  const char* data = std::getenv("TARNBY_TEST_DATA");
-  ASSERT_NE(data, nullptr) << "TARNBY_TEST_DATA is not set";
-  const std::vector<std::uint8_t> input =
-      BytesOf(ReadWholeFile(std::filesystem::path(data) / "fuzz" / "capture-tiny-line-metrics.bin"));
+  const std::vector<std::uint8_t> input = BytesOf(ReadWholeFile(TestDataFile("fuzz/capture-tiny-line-metrics.bin")));
   ASSERT_GT(input.size(), 3u);
   const std::span<const std::uint8_t> faceFile(input.data() + 3, input.size() - 3);
   const std::shared_ptr<FontFace> face = FontFace::FromBytes(faceFile);
