@@ -24,9 +24,6 @@ constexpr int WindowGap = 8;
 constexpr int MinimumWidth = 240;
 constexpr int MinimumHeight = 200;
 
-// "0x41": two upper-case hex digits, as the command line prints codes.
-QString Hex(int code) { return QStringLiteral("0x") + QString::number(code, 16).toUpper().rightJustified(2, u'0'); }
-
 QString ScriptName(TFontCharset charset) {
   const CharsetInfo* info = FindCharset(charset);
   return info != nullptr ? QString::fromLatin1(info->ScriptName) : QStringLiteral("charset %1").arg(charset);
@@ -66,7 +63,7 @@ QString DescribeTable(const FontImage& image, const CapturedFont& font) {
 }
 
 QString DescribeCode(const FontImage& image, TFontCharset charset, int code) {
-  QString text = QStringLiteral("%1 (%2)").arg(Hex(code)).arg(code);
+  QString text = QStringLiteral("%1 (%2)").arg(QString::fromStdString(CodeText(code))).arg(code);
   const std::string character = PrintableCharacter(charset, code);
   if (!character.empty()) text += QStringLiteral(" '%1'").arg(QString::fromStdString(character));
   if (code >= image.Codes) return text + QStringLiteral(", not in the table");
