@@ -224,7 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 1: model[static_cast<std::size_t>(name)] = {Node::Folder, {}, 0}; break;
         case 2: model[static_cast<std::size_t>(name)] = {}; break;
-        case 3: model[static_cast<std::size_t>(name)] = {Node::File, std::string(3, static_cast<char>('0' + op % 10)), 0}; break;
+        case 3:
+          model[static_cast<std::size_t>(name)] = {Node::File, std::string(3, static_cast<char>('0' + op % 10)), 0};
+          break;
       }
       if (op % 4 != 0) Make(name, model[static_cast<std::size_t>(name)]);
     }
