@@ -67,25 +67,10 @@ std::optional<Window> FindViewable(Display* display, Window window, const std::s
   return found;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool gone = argc == 4 && std::strcmp(argv[1], "--gone") == 0;
-  if (argc != 3 && !gone) {
-    std::fprintf(stderr, "usage: %s [--gone] TITLE SECONDS\n", argv[0]);
-    return 2;
-  }
-  const std::string title = argv[argc - 2];
-  const double seconds = std::atof(argv[argc - 1]);
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-    return 1;
-  }
-  XSetErrorHandler(PassOver);
+// 0 once the window is there (or, gone, is not), 1 when the time ran out.
+int Wait(Display* display, const std::string& title, bool gone, double seconds) {
   const Atoms atoms{XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False)};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-
   for (;;) {
     const std::optional<Window> found = FindViewable(display, DefaultRootWindow(display), title, atoms);
     if (found && !gone) {
@@ -110,4 +95,23 @@ int main(int argc, char** argv) {
       XNextEvent(display, &event);
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool gone = argc == 4 && std::strcmp(argv[1], "--gone") == 0;
+  if (argc != 3 && !gone) {
+    std::fprintf(stderr, "usage: %s [--gone] TITLE SECONDS\n", argv[0]);
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+    return 1;
+  }
+  XSetErrorHandler(PassOver);
+  const int status = Wait(display, argv[argc - 2], gone, std::atof(argv[argc - 1]));
+  XCloseDisplay(display);
+  return status;
 }
