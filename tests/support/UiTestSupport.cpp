@@ -49,6 +49,16 @@ void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(&window, key, modifiers);
 }
 
+QString DialogOpenedBy(QWidget& window, QKeyCombination keys) {
+  QString opened;
+  WhenModal<QDialog> dialog([&opened](QDialog& shown) {
+    opened = QString::fromLatin1(shown.metaObject()->className());
+    shown.reject();
+  });
+  Press(window, keys.key(), keys.keyboardModifiers());
+  return opened;
+}
+
 std::unique_ptr<WhenModal<TFontDialog>> ChooseFont(const QString& face, const QString& size) {
   return std::make_unique<WhenModal<TFontDialog>>([face, size](TFontDialog& dialog) {
     Type(dialog, "FontEdit", face);

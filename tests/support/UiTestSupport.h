@@ -95,6 +95,23 @@ void Type(QWidget& dialog, const char* field, const QString& text);
 // would, and shortcuts need an active window.
 void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers);
 
+// A key of the main window and the class of the dialog its command opens.
+struct DialogShortcut {
+  const char* Name;
+  QKeyCombination Keys;
+  const char* DialogClass;
+};
+inline void PrintTo(const DialogShortcut& value, std::ostream* out) { *out << value.Name; }
+// The main window's commands that open a dialog, each by its key.
+inline const std::vector<DialogShortcut> DialogShortcuts = {
+    {"CtrlF", Qt::CTRL | Qt::Key_F, "TFontDialog"},
+    {"CtrlS", Qt::CTRL | Qt::Key_S, "QFileDialog"},
+    {"CtrlE", Qt::CTRL | Qt::Key_E, "TExportDialog"},
+};
+// Presses the keys in the window (as Press does) and cancels the modal dialog
+// they open; its class name, empty when none opened.
+[[nodiscard]] QString DialogOpenedBy(QWidget& window, QKeyCombination keys);
+
 // Confirms the next file dialog with that path.
 [[nodiscard]] std::unique_ptr<WhenModal<QFileDialog>> SaveAs(const std::string& path);
 

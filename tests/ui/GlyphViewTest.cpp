@@ -286,32 +286,16 @@ TEST_F(GlyphViewTest, HoverLineFollowsAZoomAndAScrollWithoutTheMouseMoving) {
   EXPECT_EQ(Text(view, "CodeLabel"), DescribeCode(table, DEFAULT_CHARSET, scrolled));
 }
 
-// A main window command pressed in the table window, and the dialog it opens.
-struct ViewShortcut {
-  const char* Dialog;
-  QKeyCombination Keys;
-};
-void PrintTo(const ViewShortcut& value, std::ostream* out) { *out << value.Dialog; }
-
-class ViewShortcutTest : public GlyphViewTest, public testing::WithParamInterface<ViewShortcut> {};
+// The main window's commands, pressed in the table window.
+class ViewShortcutTest : public GlyphViewTest, public testing::WithParamInterface<DialogShortcut> {};
 
 TEST_P(ViewShortcutTest, OpensTheMainWindowsDialog) {
-  TGlyphView& view = View();
-  QString opened;
-  WhenModal<QDialog> dialog([&opened](QDialog& shown) {
-    opened = QString::fromLatin1(shown.metaObject()->className());
-    shown.reject();
-  });
-  Press(view, GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
-  EXPECT_EQ(opened, GetParam().Dialog);
+  EXPECT_EQ(DialogOpenedBy(View(), GetParam().Keys), GetParam().DialogClass);
   EXPECT_EQ(LogLines(Form()), StartupLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ViewShortcutTest,
-                         testing::Values(ViewShortcut{"TFontDialog", Qt::CTRL | Qt::Key_F},
-                                         ViewShortcut{"QFileDialog", Qt::CTRL | Qt::Key_S},
-                                         ViewShortcut{"TExportDialog", Qt::CTRL | Qt::Key_E}),
-                         [](const auto& info) { return std::string(info.param.Dialog); });
+INSTANTIATE_TEST_SUITE_P(Commands, ViewShortcutTest, testing::ValuesIn(DialogShortcuts),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GlyphViewTest, AltXInTheViewEndsTheProgram) {
   TGlyphView& view = View();

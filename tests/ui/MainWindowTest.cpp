@@ -117,31 +117,15 @@ TEST_F(MainWindowTest, FormKeepsTheDesignedNamesCaptionsAndShortcuts) {
   EXPECT_EQ(help->actions()[0]->text(), "&About…");
 }
 
-struct DialogShortcut {
-  const char* Name;
-  QKeyCombination Keys;
-  const char* DialogClass;
-};
-void PrintTo(const DialogShortcut& value, std::ostream* out) { *out << value.Name; }
-
 class ShortcutTest : public MainWindowTest, public testing::WithParamInterface<DialogShortcut> {};
 
 TEST_P(ShortcutTest, KeyOnTheWindowOpensItsCommandsDialog) {
   TForm1& form = Form();
-  QString opened;
-  WhenModal<QDialog> dialog([&opened](QDialog& shown) {
-    opened = QString::fromLatin1(shown.metaObject()->className());
-    shown.reject();
-  });
-  Press(form, GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
-  EXPECT_EQ(opened, GetParam().DialogClass);
+  EXPECT_EQ(DialogOpenedBy(form, GetParam().Keys), GetParam().DialogClass);
   EXPECT_EQ(LogLines(form), StartupLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest,
-                         testing::Values(DialogShortcut{"CtrlF", Qt::CTRL | Qt::Key_F, "TFontDialog"},
-                                         DialogShortcut{"CtrlS", Qt::CTRL | Qt::Key_S, "QFileDialog"},
-                                         DialogShortcut{"CtrlE", Qt::CTRL | Qt::Key_E, "TExportDialog"}),
+INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest, testing::ValuesIn(DialogShortcuts),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindowTest, EveryWindowCarriesTheProgramsIcon) {
