@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+// Row y of a glyph's ink box starts at First + y * Stride, for y from 0 to
+// the box's height - 1.
+struct InkRows {
+  const std::uint8_t* First = nullptr;
+  std::size_t Stride = 0;
+  [[nodiscard]] const std::uint8_t* Row(int y) const { return First + static_cast<std::size_t>(y) * Stride; }
+};
+
 // A copy of a glyph table in one cell: what the outputs, the read-back and
 // the tests work on, so none of them reads the live table while it changes.
 struct FontImage {
@@ -16,7 +24,9 @@ struct FontImage {
   // (256 after a capture that completed, fewer after one that stopped, 0 for
   // an empty table); for a set of characters, one per entry of CodePoints.
   int Codes = 0;
-  std::vector<std::uint8_t> Pixels;  // Codes glyphs of W x C bytes each, row-major, 1 = ink
+  // Codes glyphs of W x C bytes each, row-major, 1 = ink; or, cropped, only
+  // each glyph's ink box (see InkStarts).
+  std::vector<std::uint8_t> Pixels;
   // What the capture measured: the baseline row and, for each of the Codes
   // glyphs, its advance and ink box. Empty for a table without them, such as
   // a file read back, which holds pixels only.
@@ -32,7 +42,19 @@ struct FontImage {
   // Columns every glyph was moved right, so that ink left of its origin stays
   // in the cell: each glyph's origin is at column InkShift on the Baseline row.
   int InkShift = 0;
+  // Empty when every glyph has its whole cell in Pixels. Otherwise the image
+  // is cropped: glyph i is only its ink box, Metrics[i].Ink.Width x Height
+  // bytes row-major from Pixels[InkStarts[i]] on, glyph after glyph, and the
+  // Codes + 1 starts end with Pixels.size(). The outputs that crop every
+  // glyph to its ink take it; a large set then needs a fraction of the cells.
+  std::vector<std::size_t> InkStarts;
 
+  [[nodiscard]] bool Cropped() const { return !InkStarts.empty(); }
+  // Whether Pixels holds exactly the glyphs the rest says, in either form;
+  // cropped, also that each glyph's ink box lies inside the cell.
+  [[nodiscard]] bool PixelsMatch() const;
+
+  // The whole cell of a glyph; for an image that is not cropped only.
   [[nodiscard]] std::size_t GlyphBytes() const {
     return static_cast<std::size_t>(CellWidth) * static_cast<std::size_t>(CellHeight);
   }
@@ -41,8 +63,17 @@ struct FontImage {
   }
   [[nodiscard]] std::uint8_t* Glyph(int code) { return Pixels.data() + static_cast<std::size_t>(code) * GlyphBytes(); }
 
+  // The ink box of a glyph, whichever form the image holds: the one way
+  // the writers that crop read a glyph. Needs the glyph's metrics.
+  [[nodiscard]] InkRows GlyphInk(int glyph) const;
+
   friend bool operator==(const FontImage&, const FontImage&) = default;
 };
+
+// A cropped copy of an image that holds whole cells and their metrics: the
+// same glyphs, ink boxes and everything else. An image without metrics, or
+// one cropped already, is copied as it is.
+[[nodiscard]] FontImage CroppedImage(const FontImage& image);
 
 // The live table as it stands, with its metrics: its stored codes from 0 up,
 // in the cell of code 0. A capture stores codes in ascending order and all in

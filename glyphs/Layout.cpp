@@ -208,7 +208,9 @@ PixelPlace PixelOfPlace(FontLayout layout, int cellWidth, int cellHeight, BitPla
 
 std::vector<std::uint8_t> EncodeLayout(const FontImage& image, FontLayout layout) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
-  if (image.Codes <= 0 || !LayoutFitsCell(layout, image.CellWidth, image.CellHeight)) return {};
+  if (image.Codes <= 0 || image.Cropped() || !image.PixelsMatch() ||
+      !LayoutFitsCell(layout, image.CellWidth, image.CellHeight))
+    return {};
   const Grid grid = GridOf(spec, image.CellWidth, image.CellHeight);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Codes) * grid.Record());
   // Pixels are 0 and 1 as a rule; any other value counts as ink, at some cost.
