@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string CodePointLabel(char32_t codePoint) {
-  std::string label = CodePointText(codePoint);
-  const std::string character = PrintableCodePoint(codePoint);
-  if (!character.empty()) label += " '" + character + "'";
-  return label;
-}
-
 void WriteGlyph(std::ostream& out, const FontImage& image, int index, std::string& row) {
   const std::uint8_t* pixel = image.Glyph(index);
   for (int y = 0; y < image.CellHeight; ++y) {

@@ -98,13 +98,48 @@ std::string BdfFontName(const FontImage& image, const FaceDescription& face) {
   return XlfdName(NameOf(image, face, glyphs));
 }
 
+namespace {
+
+// The replacement for a character the font lacks: the space, wherever the
+// code page puts it (0x40 in EBCDIC). Without one, a code page's glyph at
+// 0x20 (a symbol face), a set's first glyph without ink, else the first glyph
+// with a value.
+char32_t DefaultCharacter(const FontImage& image, const std::vector<char32_t>& points,
+                          const std::vector<ContainerGlyph>& glyphs) {
+  const auto has = [](char32_t cp) { return cp != NoCodePoint; };
+  if (std::ranges::find(points, U' ') != points.end()) return U' ';
+  if (image.CodePoints.empty() && points.size() > 0x20 && has(points[0x20])) return points[0x20];
+  if (!image.CodePoints.empty())
+    for (std::size_t i = 0; i < points.size(); ++i)
+      if (glyphs[i].Ink.Empty()) return points[i];
+  const auto first = std::ranges::find_if(points, has);
+  return first != points.end() ? *first : NoCodePoint;
+}
+
+// "uni0410", and past the Basic Multilingual Plane "u1F600", as the Adobe
+// Glyph List names characters.
+void AppendGlyphName(std::string& text, char32_t cp) {
+  const auto value = static_cast<unsigned>(cp);
+  if (value <= 0xFFFF) {
+    text += "uni";
+    AppendHex(text, value, 4);
+  } else {
+    text += 'u';
+    AppendHex(text, value, value > 0xFFFFF ? 6 : 5);
+  }
+}
+
+}  // namespace
+
 ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) {
   ContainerOutcome outcome;
   std::vector<ContainerGlyph> glyphs;
   if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
   const Naming naming = NameOf(image, face, glyphs);
-  const std::array<char32_t, GlyphCount> points = ContainerCodePoints(face.Encoding);
+  const bool set = !image.CodePoints.empty();
+  const std::vector<char32_t> points = GlyphCodePoints(image, face.Encoding);
   const int baseline = image.Baseline;
+  const int shift = image.InkShift;  // the origin's column in the cell
 
   // The font's box encloses every glyph's, in BDF's coordinates: x from the
   // origin, y up from the baseline. A font of blank glyphs has an empty box.
@@ -112,28 +147,28 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   for (const ContainerGlyph& g : glyphs) {
     if (g.Ink.Empty()) continue;
     const int y0 = baseline - g.Ink.Top - g.Ink.Height;
-    xMin = std::min(xMin, g.Ink.Left);
-    xMax = std::max(xMax, g.Ink.Left + g.Ink.Width);
+    xMin = std::min(xMin, g.Ink.Left - shift);
+    xMax = std::max(xMax, g.Ink.Left - shift + g.Ink.Width);
     yMin = std::min(yMin, y0);
     yMax = std::max(yMax, y0 + g.Ink.Height);
   }
   if (xMin > xMax) xMin = xMax = yMin = yMax = 0;
+  const char32_t defaultChar = DefaultCharacter(image, points, glyphs);
 
-  // The replacement for a character the font lacks: the space, wherever the
-  // code page puts it (0x40 in EBCDIC); without one (a symbol face) the glyph
-  // at 0x20, else the first glyph with a value.
-  char32_t defaultChar = NoCodePoint;
-  for (int code = 0; code < image.Codes && defaultChar == NoCodePoint; ++code)
-    if (points[code] == U' ') defaultChar = U' ';
-  if (defaultChar == NoCodePoint && image.Codes > 0x20) defaultChar = points[0x20];
-  for (int code = 0; code < image.Codes && defaultChar == NoCodePoint; ++code) defaultChar = points[code];
-
+  // Each glyph's lines, then two hex digits for every byte of its rows.
+  std::size_t size = 4096 + static_cast<std::size_t>(image.Codes) * 96;
+  for (const ContainerGlyph& g : glyphs)
+    size += static_cast<std::size_t>(g.Ink.Height) * (static_cast<std::size_t>(g.Ink.Width + 7) / 8 * 2 + 1);
   std::string text;
-  text.reserve(static_cast<std::size_t>(image.Codes) * (96 + static_cast<std::size_t>(image.CellHeight) * 4));
+  text.reserve(size);
   text += "STARTFONT 2.1\n";
-  text += "COMMENT Written by Tarnby from " + Quoted(face.Family + " " + face.StyleName) + ", code page " +
-          Quoted(face.EncodingName) + "\n";
-  text += "COMMENT Codes without a character of their own are U+F700 + code\n";
+  text += "COMMENT Written by Tarnby from " + Quoted(face.Family + " " + face.StyleName);
+  if (set) {
+    text += ", a set of " + std::to_string(image.Codes) + " Unicode characters\n";
+  } else {
+    text += ", code page " + Quoted(face.EncodingName) + "\n";
+    text += "COMMENT Codes without a character of their own are U+F700 + code\n";
+  }
   text += "FONT " + XlfdName(naming) + "\n";
   Append(text, "SIZE %d %d %d\n", (naming.PointTenths + 5) / 10, Resolution, Resolution);
   Append(text, "FONTBOUNDINGBOX %d %d %d %d\n", xMax - xMin, yMax - yMin, xMin, yMin);
@@ -155,6 +190,9 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   properties.push_back("FONT_ASCENT " + std::to_string(baseline));
   properties.push_back("FONT_DESCENT " + std::to_string(image.CellHeight - baseline));
   if (defaultChar != NoCodePoint) properties.push_back("DEFAULT_CHAR " + std::to_string(defaultChar));
+  // The face's notice goes with every glyph drawn from it.
+  if (!face.Copyright.empty()) properties.push_back("COPYRIGHT " + Quoted(face.Copyright));
+  if (!face.License.empty()) properties.push_back("NOTICE " + Quoted(face.License));
   Append(text, "STARTPROPERTIES %zu\n", properties.size());
   for (const std::string& property : properties) text += property + "\n";
   text += "ENDPROPERTIES\n";
@@ -164,10 +202,10 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   const int pixelSize = naming.PixelSize;
   for (int code = 0; code < image.Codes; ++code) {
     const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
-    const char32_t cp = points[code];
+    const char32_t cp = points[static_cast<std::size_t>(code)];
     if (cp != NoCodePoint) {
-      text += "STARTCHAR uni";
-      AppendHex(text, static_cast<unsigned>(cp), cp > 0xFFFF ? 6 : 4);
+      text += "STARTCHAR ";
+      AppendGlyphName(text, cp);
       text += "\nENCODING ";
       AppendNumber(text, cp);
     } else {
@@ -187,16 +225,15 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
       continue;
     }
     text += "BBX ";
-    for (const int value : {g.Ink.Width, g.Ink.Height, g.Ink.Left, baseline - g.Ink.Top - g.Ink.Height}) {
+    for (const int value : {g.Ink.Width, g.Ink.Height, g.Ink.Left - shift, baseline - g.Ink.Top - g.Ink.Height}) {
       AppendNumber(text, value);
       text += ' ';
     }
     text.back() = '\n';
     text += "BITMAP\n";
-    const std::uint8_t* row = image.Glyph(code) + static_cast<std::size_t>(g.Ink.Top) * static_cast<std::size_t>(image.CellWidth) +
-                              static_cast<std::size_t>(g.Ink.Left);
-    for (int y = 0; y < g.Ink.Height; ++y, row += image.CellWidth) {
-      const std::size_t n = PackPixels(row, g.Ink.Width, packed.data());
+    const InkRows rows = image.GlyphInk(code);
+    for (int y = 0; y < g.Ink.Height; ++y) {
+      const std::size_t n = PackPixels(rows.Row(y), g.Ink.Width, packed.data());
       const std::size_t at = text.size();
       text.resize(at + 2 * n + 1);
       char* out = text.data() + at;
@@ -211,16 +248,21 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   text += "ENDFONT\n";
   outcome.Bytes.assign(text.begin(), text.end());
 
-  int unmapped = 0, fallback = 0;
-  for (int code = 0; code < image.Codes; ++code) {
-    if (points[code] == NoCodePoint)
-      ++unmapped;
-    else if (points[code] == FallbackCodePoints + static_cast<char32_t>(code))
-      ++fallback;
+  std::string encoding;
+  if (set) {
+    encoding = "ISO10646-1, a set of " + std::to_string(image.Codes) + " characters, " +
+               CodePointText(points.front()) + " to " + CodePointText(points.back());
+  } else {
+    int unmapped = 0, fallback = 0;
+    for (int code = 0; code < image.Codes; ++code) {
+      if (points[static_cast<std::size_t>(code)] == NoCodePoint)
+        ++unmapped;
+      else if (points[static_cast<std::size_t>(code)] == FallbackCodePoints + static_cast<char32_t>(code))
+        ++fallback;
+    }
+    encoding = "ISO10646-1 from " + face.EncodingName + ", " + std::to_string(fallback) + " codes at U+F700 + code";
+    if (unmapped > 0) encoding += ", " + std::to_string(unmapped) + " unencoded";
   }
-  std::string encoding = "ISO10646-1 from " + face.EncodingName + ", " + std::to_string(fallback) +
-                         " codes at U+F700 + code";
-  if (unmapped > 0) encoding += ", " + std::to_string(unmapped) + " unencoded";
   outcome.Info = {{"glyphs", std::to_string(image.Codes)},
                   {"bounds", std::to_string(xMax - xMin) + "x" + std::to_string(yMax - yMin) + " at " +
                                  std::to_string(xMin) + "," + std::to_string(yMin) + " from the origin"},

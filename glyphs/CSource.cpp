@@ -7,30 +7,12 @@
 #include "Version.h"
 
 #include <algorithm>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 namespace {
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
-
-// Words on comment lines of at most 78 columns, the first after `label`, the
-// rest under it.
-std::string Wrapped(const std::string& label, const std::string& text) {
-  constexpr std::size_t Width = 78;
-  const std::string indent(label.size(), ' ');
-  std::string out, line;
-  std::istringstream words(text);
-  for (std::string word; words >> word;) {
-    if (!line.empty() && 3 + label.size() + line.size() + 1 + word.size() > Width) {
-      out += " * " + (out.empty() ? label : indent) + line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + " * " + (out.empty() ? label : indent) + line + "\n";
-}
 
 }  // namespace
 
@@ -39,13 +21,19 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   const int w = header.CellWidth;
   const int c = header.CellHeight;
   const std::size_t record = FontRecordSize(w, c);
+  const bool set = !header.Characters.empty();
+  const std::size_t records = set ? header.Characters.size() : GlyphCount;
   // A line ends with each band when the record is band after band (a strip,
   // a page), and at most 16 bytes go on a line.
   const LayoutSpec& spec = LayoutSpecOf(header.Layout);
   const std::size_t group =
       !spec.BandsFirst ? record : spec.PageBytes ? static_cast<std::size_t>(w) : static_cast<std::size_t>(c);
+  std::string terms = OffsetTerms(header.Layout);  // "code c, strip j, row k"
+  if (set && terms.starts_with("code ")) terms.replace(0, 4, "record");
+  const std::string codePoints = DeclaredName(CodePointsForm, arrayName);
 
   std::string text;
+  text.reserve(records * (record * 6 + 32) + 4096);
   // Both programs write the same source, so it names the project, not one of them.
   text += "/* Font data written by Tarnby " + std::string(TarnbyVersion) + ".\n";
   text += " *\n";
@@ -53,24 +41,38 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   text += " * Size:   " + std::to_string(header.PointSize) + " pt, " + std::to_string(header.PixelSize) +
           " px em at 96 dpi\n";
   text += " * Style:  " + header.Style + "\n";
-  text += " * Script: " + CommentSafe(header.Script) + "\n";
+  if (!set) text += " * Script: " + CommentSafe(header.Script) + "\n";
   text += " * Cell:   W x C = " + std::to_string(w) + " x " + std::to_string(c) + " pixels\n";
   text += " * Line:   baseline at row " + std::to_string(header.Baseline) + " from the top; widest advance " +
           std::to_string(header.WidestAdvance) + " pixels\n";
-  text += " * Record: " + Decimal(record) + " bytes ((W/8) x C) for each code 0..255, in code order,\n";
-  text += " *         " + Decimal(record * 256) + " bytes in all (32 x W x C)\n";
-  text += Wrapped("Layout: ", std::string(spec.Name) + ": " + RecordOrderText(header.Layout) + ".");
+  if (set) {
+    text += " * Record: " + Decimal(record) + " bytes ((W/8) x C) for each of the " + Decimal(records) +
+            " characters,\n";
+    text += " *         in code point order, " + Decimal(record * records) + " bytes in all (" + Decimal(records) +
+            " x (W/8) x C)\n";
+    text += CommentLines("Chars:  ", "record c holds the character " + codePoints +
+                                         "[c]; the table is ascending, for a binary search.");
+  } else {
+    text += " * Record: " + Decimal(record) + " bytes ((W/8) x C) for each code 0..255, in code order,\n";
+    text += " *         " + Decimal(record * 256) + " bytes in all (32 x W x C)\n";
+  }
+  text += CommentLines("Layout: ", std::string(spec.Name) + ": " + RecordOrderText(header.Layout) + ".");
   text += " * Bits:   " + BitOrderText(header.Layout) + "; a 1 bit is ink.\n";
-  text += " * Offset: the byte for " + OffsetTerms(header.Layout) + " is at\n";
+  text += " * Offset: the byte for " + terms + " is at\n";
   text += " *         " + OffsetFormula(header.Layout) + ", here " + OffsetFormula(header.Layout, w, c) + ".\n";
   text += " * On AVR the array stays in program memory: read it with pgm_read_byte.\n";
+  const std::string notice = NoticeCommentLines(header.Copyright, header.License);
+  if (!notice.empty()) text += " *\n" + notice;
   text += " */\n";
+  if (set) text += "#include <stdint.h>\n\n";
   text += ProgramMemoryPreamble;
   text += "\nconst unsigned char " + arrayName + "[] PROGMEM = {\n";
 
-  for (int code = 0; code < 256; ++code) {
-    text += "  /* " + CodeLabel(header.Encoding, code) + " */\n";
-    const std::size_t start = static_cast<std::size_t>(code) * record;
+  for (std::size_t code = 0; code < records; ++code) {
+    text += "  /* ";
+    text += set ? CodePointLabel(header.Characters[code]) : CodeLabel(header.Encoding, static_cast<int>(code));
+    text += " */\n";
+    const std::size_t start = code * record;
     for (std::size_t i = 0; i < record && start + i < fontFile.size(); ++i) {
       const std::size_t k = i % group;
       text += k % 16 == 0 ? "  " : " ";
@@ -81,15 +83,30 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   }
   text += "};\n";
   if (!widths.empty()) {
-    text += "\n/* The advance of each code in pixels: how far the next glyph starts. */\n";
-    text += "const unsigned char " + DeclaredName(WidthsArrayForm, arrayName) + "[256] PROGMEM = {\n";
-    for (int code = 0; code < 256; ++code) {
-      const int advance = static_cast<std::size_t>(code) < widths.size() ? widths[static_cast<std::size_t>(code)] : 0;
+    text += set ? "\n/* The advance of each record in pixels: how far the next glyph starts. */\n"
+                : "\n/* The advance of each code in pixels: how far the next glyph starts. */\n";
+    text += "const unsigned char " + DeclaredName(WidthsArrayForm, arrayName) + "[" + Decimal(records) +
+            "] PROGMEM = {\n";
+    for (std::size_t code = 0; code < records; ++code) {
+      const int advance = code < widths.size() ? widths[code] : 0;
       text += code % 16 == 0 ? "  " : " ";
       text += std::to_string(advance) + ",";
-      if (code % 16 == 15) text += '\n';
+      if (code % 16 == 15 || code + 1 == records) text += '\n';
     }
     text += "};\n";
+  }
+  if (set) {
+    text += "\n/* The character of each record, ascending: record c is the glyph of " + codePoints + "[c]. */\n";
+    text += "const uint32_t " + codePoints + "[" + Decimal(records) + "] PROGMEM = {\n";
+    for (std::size_t i = 0; i < records; ++i) {
+      const auto cp = static_cast<unsigned>(header.Characters[i]);
+      text += i % 8 == 0 ? "  0x" : " 0x";
+      AppendHex(text, cp, cp > 0xFFFF ? 6 : 4);
+      text += ',';
+      if (i % 8 == 7 || i + 1 == records) text += '\n';
+    }
+    text += "};\n";
+    text += "const uint32_t " + DeclaredName(CodePointCountForm, arrayName) + " = " + Decimal(records) + ";\n";
   }
   return text;
 }
@@ -130,6 +147,11 @@ std::string DefaultArrayName(const ResolvedFace& face, int pointSize, TFontStyle
   return name + std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
 }
 
+std::string CharactersKey(const FontImage& image, std::string_view encodingName) {
+  if (image.CodePoints.empty()) return std::string(encodingName);
+  return "unicode " + std::to_string(image.CodePoints.size());
+}
+
 int WidestAdvance(const FontImage& image) {
   int widest = 0;
   for (const GlyphMetrics& metrics : image.Metrics) widest = std::max(widest, metrics.Advance);
@@ -147,13 +169,17 @@ std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, con
                              image.CellHeight,
                              choice.Layout,
                              image.Baseline,
-                             WidestAdvance(image)};
+                             WidestAdvance(image),
+                             image.CodePoints,
+                             {},
+                             {}};
   std::vector<int> widths;
   if (choice.Widths)
     for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);
   const std::string name =
-      choice.ArrayName.empty()
-          ? DefaultArrayName(face, choice.PointSize, choice.Style, choice.EncodingName, image.CellWidth, image.CellHeight)
-          : choice.ArrayName;
+      choice.ArrayName.empty() ? DefaultArrayName(face, choice.PointSize, choice.Style,
+                                                  CharactersKey(image, choice.EncodingName), image.CellWidth,
+                                                  image.CellHeight)
+                               : choice.ArrayName;
   return FormatCSource(name, header, EncodeFontFile(image, choice.Layout), widths);
 }

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The font file as C source: one const unsigned char array, a comment at the
 // top describing the choice and the layout, and a comment on every record.
@@ -28,16 +29,25 @@ struct CSourceHeader {
   FontLayout Layout = FontLayout::Strips;
   int Baseline = 0;       // rows from the top of the cell to the baseline
   int WidestAdvance = 0;  // pixels
+  // A set's characters, one for each record, ascending; empty for the codes
+  // 0..255 of the code page.
+  std::vector<char32_t> Characters{};
+  std::string Copyright{};  // the face's notice, kept in the comment
+  std::string License{};
 };
 
 // The identifiers the C array's file declares from its name and uses itself.
 inline constexpr CNameForm WidthsArrayForm{"", "_widths"};
-inline constexpr CNameForm CArrayForms[] = {{"", ""}, WidthsArrayForm};
-inline constexpr std::string_view CArrayUses[] = {"PROGMEM", "PGM_P", "PGM_VOID_P"};
+inline constexpr CNameForm CodePointsForm{"", "_codepoints"};
+inline constexpr CNameForm CodePointCountForm{"", "_codepoint_count"};
+inline constexpr CNameForm CArrayForms[] = {{"", ""}, WidthsArrayForm, CodePointsForm, CodePointCountForm};
+inline constexpr std::string_view CArrayUses[] = {"PROGMEM", "PGM_P", "PGM_VOID_P", "uint32_t"};
 inline constexpr CFileNames CArrayFileNames{CArrayForms, CArrayUses};
 
-// With `widths` (one advance per code), a second array NAME_widths[256]
-// follows the font's.
+// With `widths` (one advance per record), a second array NAME_widths[256]
+// follows the font's. For a set, the records are its characters' in order,
+// and a table of them follows, NAME_codepoints[N] of uint32_t with
+// NAME_codepoint_count, for firmware to search.
 [[nodiscard]] std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
                                         std::span<const std::uint8_t> fontFile, std::span<const int> widths = {});
 
@@ -52,6 +62,10 @@ inline constexpr CFileNames CArrayFileNames{CArrayForms, CArrayUses};
 // share the name, nor a GFX header's guard.
 [[nodiscard]] std::string DefaultArrayName(const ResolvedFace& face, int pointSize, TFontStyles style,
                                            std::string_view encodingName, int cellWidth, int cellHeight);
+
+// What the default name says of the characters: the code page's name as
+// chosen, or for a set "unicode" and its count.
+[[nodiscard]] std::string CharactersKey(const FontImage& image, std::string_view encodingName);
 
 // The widest advance of the image's glyphs, in pixels; 0 without metrics.
 [[nodiscard]] int WidestAdvance(const FontImage& image);

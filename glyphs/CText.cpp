@@ -44,6 +44,57 @@ std::string CommentSafe(std::string_view text) {
   return safe;
 }
 
+namespace {
+
+// Columns a UTF-8 text takes, a character each.
+std::size_t Columns(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return columns;
+}
+
+}  // namespace
+
+std::string CommentLines(std::string_view label, std::string_view text) {
+  constexpr std::size_t Width = 78;
+  const std::string indent(Columns(label), ' ');
+  std::string out, line;
+  const auto flush = [&] {
+    if (line.empty()) return;
+    const bool first = out.empty();
+    out += " * ";
+    out += first ? std::string(label) : indent;
+    out += line + "\n";
+    line.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Words end at spaces and tabs; a line break or other control ends the line too.
+    const auto u = static_cast<unsigned char>(text[at]);
+    if (u == '\n' || u == '\r') {
+      flush();
+      ++at;
+      continue;
+    }
+    if (u == ' ' || u == '\t') {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r') ++end;
+    const std::string word = CommentSafe(text.substr(at, end - at));
+    at = end;
+    if (!line.empty() && 3 + indent.size() + Columns(line) + 1 + Columns(word) > Width) flush();
+    line += (line.empty() ? "" : " ") + word;
+  }
+  flush();
+  return out;
+}
+
+std::string NoticeCommentLines(std::string_view copyright, std::string_view license) {
+  return CommentLines("Copyright: ", copyright) + CommentLines("License:   ", license);
+}
+
 void AppendHexByte(std::string& text, std::uint8_t byte) {
   text += "0x";
   AppendHex(text, byte, 2);

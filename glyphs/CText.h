@@ -17,6 +17,17 @@
 // slash, so that no trigraph splices the line.
 [[nodiscard]] std::string CommentSafe(std::string_view text);
 
+// `text` as lines of a block comment, each " * " and at most 78 columns: the
+// first after `label`, the rest under it, words wrapped, the text's own line
+// breaks kept (blank lines dropped) and each line CommentSafe. Nothing for a
+// text without a word.
+[[nodiscard]] std::string CommentLines(std::string_view label, std::string_view text);
+
+// The face's copyright and licence, which a derived font should keep, as
+// comment lines labelled "Copyright:" and "License:"; nothing for what the
+// face does not give.
+[[nodiscard]] std::string NoticeCommentLines(std::string_view copyright, std::string_view license);
+
 // Makes PROGMEM mean program memory on AVR, as <avr/pgmspace.h> defines it,
 // and nothing elsewhere (unless the platform defines it already).
 inline constexpr std::string_view ProgramMemoryPreamble =

@@ -5,8 +5,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "CharacterSet.h"
 #include "Characters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -46,8 +48,11 @@ std::array<char32_t, GlyphCount> ContainerCodePoints(const CodePage& codePage) {
 }
 
 bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs, std::string& error) {
-  if (image.Codes <= 0 || image.Codes > GlyphCount || image.CellWidth <= 0 || image.CellHeight <= 0 ||
-      image.Pixels.size() != static_cast<std::size_t>(image.Codes) * image.GlyphBytes()) {
+  // The codes of a code page are at most 256; a set has one character a glyph.
+  const bool set = !image.CodePoints.empty();
+  if (image.Codes <= 0 || (!set && image.Codes > GlyphCount) ||
+      (set && image.CodePoints.size() != static_cast<std::size_t>(image.Codes)) || image.CellWidth <= 0 ||
+      image.CellHeight <= 0 || !image.PixelsMatch()) {
     error = "there are no glyphs to write";
     return false;
   }
@@ -59,23 +64,46 @@ bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs
     error = "the baseline lies outside the cell";
     return false;
   }
+  for (std::size_t i = 0; i < image.CodePoints.size(); ++i) {
+    const char32_t cp = image.CodePoints[i];
+    if (!IsScalarValue(cp) || (i > 0 && cp <= image.CodePoints[i - 1])) {
+      error = "the set's characters are not ascending Unicode characters at " + CodePointText(cp);
+      return false;
+    }
+  }
   glyphs.resize(static_cast<std::size_t>(image.Codes));
   for (int code = 0; code < image.Codes; ++code) {
     const int advance = image.Metrics[static_cast<std::size_t>(code)].Advance;
     if (advance < -MaxContainerAdvance || advance > MaxContainerAdvance) {
-      error = "the advance of code " + CodeText(code) + " is out of range";
+      error = "the advance of " + GlyphName(image, code) + " is out of range";
       return false;
     }
     const InkBox ink = image.Metrics[static_cast<std::size_t>(code)].Ink;
     const bool inside = ink.Empty() || (ink.Left >= 0 && ink.Top >= 0 && ink.Width <= image.CellWidth - ink.Left &&
                                         ink.Height <= image.CellHeight - ink.Top);
     if (!inside) {
-      error = "the ink box of code " + CodeText(code) + " lies outside the cell";
+      error = "the ink box of " + GlyphName(image, code) + " lies outside the cell";
       return false;
     }
     glyphs[static_cast<std::size_t>(code)] = {advance, ink.Empty() ? InkBox{} : ink};
   }
   return true;
+}
+
+std::vector<char32_t> GlyphCodePoints(const FontImage& image, const CodePage& codePage) {
+  if (!image.CodePoints.empty()) return image.CodePoints;
+  const std::array<char32_t, GlyphCount> points = ContainerCodePoints(codePage);
+  return {points.begin(), points.begin() + std::clamp(image.Codes, 0, GlyphCount)};
+}
+
+std::string GlyphName(const FontImage& image, int glyph) {
+  if (!image.CodePoints.empty()) return CodePointText(image.CodePoints[static_cast<std::size_t>(glyph)]);
+  return "code " + CodeText(glyph);
+}
+
+std::string GlyphLabel(const FontImage& image, const CodePage& codePage, int glyph) {
+  if (image.CodePoints.empty()) return CodeLabel(codePage, glyph);
+  return CodePointLabel(image.CodePoints[static_cast<std::size_t>(glyph)]);
 }
 
 namespace {
@@ -121,13 +149,4 @@ std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out)
   for (int i = 0; done < total; ++done, ++i) last |= static_cast<unsigned>(pixels[done] != 0) << (7 - i);
   out[written] = static_cast<std::uint8_t>(last);
   return written + 1;
-}
-
-std::string CodePointText(char32_t codePoint) {
-  const auto value = static_cast<std::uint32_t>(codePoint);
-  int digits = 4;
-  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
-  std::string text = "U+";
-  AppendHex(text, value, digits);
-  return text;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Characters.h"
 #include "CodePage.h"
 #include "FontImage.h"
 #include "Glyphs.h"
@@ -27,6 +28,10 @@ struct FaceDescription {
   int PixelSize = 0;      // the em drawn, in pixels
   CodePage Encoding;      // what each code names
   std::string EncodingName;  // as it was chosen: "western", "CP866"
+  // The face's notice from its name table, which most font licences want a
+  // derived font to keep; empty where the face gives none.
+  std::string Copyright;
+  std::string License;
 };
 
 // The description of a drawn face: its names, its styles as drawn (made up
@@ -52,11 +57,23 @@ struct ContainerGlyph {
 
 // The image checked for the writers: a cell, a baseline inside it, an advance
 // of at most MaxContainerAdvance either way for every glyph (a damaged face may
-// draw backwards) and an ink box inside the cell. The box is the metrics' own,
-// the smallest that holds the glyph's ink as the capture measured it, so the
-// pixels are not scanned again. False with the reason otherwise.
+// draw backwards), an ink box inside the cell and, for a set, ascending
+// Unicode characters, one a glyph. The box is the metrics' own, the smallest
+// that holds the glyph's ink as the capture measured it, so the pixels are
+// not scanned again. The image may be cropped (FontImage::InkStarts). False
+// with the reason otherwise.
 inline constexpr int MaxContainerAdvance = 32767;
 [[nodiscard]] bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs, std::string& error);
+
+// The Unicode value of each glyph in a container: a set's own characters, or
+// for the codes of a code page ContainerCodePoints.
+[[nodiscard]] std::vector<char32_t> GlyphCodePoints(const FontImage& image, const CodePage& codePage);
+
+// How messages and comments name a glyph: "code 0x41", or in a set "U+0410".
+[[nodiscard]] std::string GlyphName(const FontImage& image, int glyph);
+// A record's label in a C comment: "0x41 'A'" for a code, "U+0410 'А'" in a
+// set, the character left out where it would not print.
+[[nodiscard]] std::string GlyphLabel(const FontImage& image, const CodePage& codePage, int glyph);
 
 // `count` pixels (1 = ink) packed into bytes, most significant bit first, the
 // last byte padded with zeros; returns the bytes written.
@@ -73,6 +90,3 @@ struct ContainerOutcome {
   std::vector<std::string> Warnings;
   [[nodiscard]] bool Ok() const { return Error.empty(); }
 };
-
-// "U+0041", "U+F700".
-[[nodiscard]] std::string CodePointText(char32_t codePoint);

@@ -6,6 +6,7 @@
 FaceDescription FormatInput::Description() const { return DescribeFace(Face, PointSize, Encoding, EncodingName); }
 
 std::string FormatInput::Name() const {
-  return ArrayName.empty() ? DefaultArrayName(Face, PointSize, Style, EncodingName, Image.CellWidth, Image.CellHeight)
+  return ArrayName.empty() ? DefaultArrayName(Face, PointSize, Style, CharactersKey(Image, EncodingName), Image.CellWidth,
+                                               Image.CellHeight)
                            : ArrayName;
 }

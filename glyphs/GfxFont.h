@@ -6,7 +6,8 @@
 
 #include <string>
 
-// A C header in the layout of Adafruit-GFX fonts: one packed bitmap array
+// A C header in the layout of Adafruit-GFX fonts, with the face's notice in
+// its comment: one packed bitmap array
 // (each glyph cropped to its ink, rows most significant bit first with no
 // padding between rows, each glyph starting on a byte), a glyph table of
 // offsets, sizes, advances and offsets from the baseline to the top-left
@@ -26,14 +27,18 @@ inline constexpr std::string_view GfxUses[] = {"PROGMEM",  "PGM_P",   "PGM_VOID_
                                                "_GFXFONT_H_", "uint8_t", "int8_t",     "uint16_t"};
 inline constexpr CFileNames GfxFileNames{GfxForms, GfxUses};
 
+// The span of the font, first to last: codes of the table, or for a set of
+// characters code points, the set's own or any others.
 struct GfxRange {
   int First = 0;
   int Last = GlyphCount - 1;
 };
 
-// `name` must be one ArrayNameFault(name, GfxFileNames) takes. A font whose values do not fit the fields
-// (offsets of 16 bits, sizes and advances of 8, offsets of 8 signed) is
-// refused, never cut down.
+// `name` must be one ArrayNameFault(name, GfxFileNames) takes. For a set, a
+// character of the span the image lacks is an empty glyph that does not
+// advance. A font whose values do not fit the fields (first and last of 16
+// bits, bitmap offsets of 16, sizes and advances of 8, offsets of 8 signed)
+// is refused, never cut down.
 [[nodiscard]] ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, const std::string& name,
                                          GfxRange range);
 

@@ -12,13 +12,24 @@
 
 namespace {
 
+// The layouts give every glyph its whole cell.
+constexpr char CellsCropped[] = "the glyphs were kept cropped to their ink, and this format needs their whole cells";
+
+ContainerOutcome Refused(std::string error) {
+  ContainerOutcome outcome;
+  outcome.Error = std::move(error);
+  return outcome;
+}
+
 ContainerOutcome HeaderlessFile(const FormatInput& input) {
+  if (input.Image.Cropped()) return Refused(CellsCropped);
   ContainerOutcome outcome;
   outcome.Bytes = EncodeFontFile(input.Image, input.Layout);
   return outcome;
 }
 
 ContainerOutcome CArray(const FormatInput& input) {
+  if (input.Image.Cropped()) return Refused(CellsCropped);
   const std::string source =
       CaptureCSource(input.Image, input.Face,
                      {input.PointSize, input.Style, input.Encoding, input.EncodingName, input.Layout, input.Widths,
@@ -38,8 +49,13 @@ ContainerOutcome Psf1Font(const FormatInput& input) {
   return EncodePsf(input.Image, input.Description(), PsfVersion::Psf1);
 }
 
-// A GFX font holds one run of codes, from the lowest chosen to the highest.
+// A GFX font holds one run of codes, from the lowest chosen to the highest,
+// or of a set's characters, from its lowest to its highest.
 ContainerOutcome GfxHeader(const FormatInput& input) {
+  const std::vector<char32_t>& set = input.Image.CodePoints;
+  if (!set.empty())
+    return EncodeGfx(input.Image, input.Description(), input.Name(),
+                     {static_cast<int>(set.front()), static_cast<int>(set.back())});
   GfxRange range{GlyphCount - 1, 0};
   for (int code = 0; code < GlyphCount; ++code) {
     if (!input.Codes.test(static_cast<std::size_t>(code))) continue;
@@ -55,12 +71,13 @@ using enum FormatOption;
 constexpr FormatSpec Formats[] = {
     {"bin", "Headerless file", ".bin", true, {Layout, TightCell}, "headerless binary", "", &HeaderlessFile},
     {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name}, "C source", "", &CArray, CArrayFileNames},
-    {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont},
+    {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont, {}, true},
     {"psf", "PSF2", ".psf", true, {TightCell}, "PSF2, for the Linux console", "", &Psf2Font},
     {"psf1", "PSF1", ".psf", true, {TightCell}, "PSF1, for a cell 8 pixels wide",
      "use --format psf, or --cell tight for glyphs 8 pixels wide", &Psf1Font},
     {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
-     "choose fewer codes with --codes, or a smaller size", &GfxHeader, GfxFileNames},
+     "choose fewer codes with --codes or characters with --chars, or a smaller size", &GfxHeader, GfxFileNames,
+     true},
 };
 
 // "a, b or c".

@@ -40,6 +40,10 @@ struct FormatSpec {
   // For a format that takes a name: what its file declares from it and uses
   // itself, which ArrayNameFault checks the name against.
   CFileNames Names{};
+  // Whether it crops every glyph to its ink, so that a capture for it alone
+  // may keep only the ink boxes (FontImage::InkStarts); the others need
+  // whole cells.
+  bool Crops = false;
 
   [[nodiscard]] constexpr bool Has(FormatOption option) const { return Takes.Contains(option); }
 };

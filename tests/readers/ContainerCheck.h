@@ -6,10 +6,14 @@
 
 #include <string>
 
-// Writes the image through every container (BDF, PSF2, PSF1 where the cell is
-// 8 wide, GFX over `first`..`last`), reads each back with the strict readers
-// and requires the image's pixels and advances back. A writer may refuse only
-// what its format cannot hold (PSF1 of another width, GFX fields that
-// overflow), and then writes nothing. False with what went wrong.
+// Writes the image through every container (BDF, PSF2, PSF1 where it holds
+// the image, GFX over `first`..`last`: codes, or for a set of characters
+// code points), reads each back with the strict readers and requires the
+// image's pixels, advances and characters back; a character of the GFX span
+// outside the set must come back blank and not advancing. A writer may refuse
+// only what its format cannot hold (PSF1 of another width, more than 512
+// glyphs or a character past U+FFFD; PSF of an image cropped to its ink; GFX
+// fields that overflow), and then writes nothing. The image may hold cells
+// or ink boxes. False with what went wrong.
 [[nodiscard]] bool CheckContainersRoundTrip(const FontImage& image, const FaceDescription& face, int first, int last,
                                             std::string& error);

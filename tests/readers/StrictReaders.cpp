@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -105,6 +106,13 @@ bool UnpackByte(std::uint8_t byte, std::size_t b, int y, ReadGlyph& glyph) {
   return true;
 }
 
+// "uni0041", "u1F600": the Adobe Glyph List's name of a character.
+std::string GlyphListName(long cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, cp > 0xFFFF ? "u%lX" : "uni%04lX", cp);
+  return name;
+}
+
 }  // namespace
 
 bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) {
@@ -139,7 +147,14 @@ bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) 
         if (name == "ENDPROPERTIES") return Fail(error, "fewer properties than STARTPROPERTIES says");
         if (!value.empty() && value.front() == '"') {
           if (value.size() < 2 || value.back() != '"') return Fail(error, "an unterminated string property");
-          value = value.substr(1, value.size() - 2);
+          // Inside, a quote is written twice.
+          std::string unquoted;
+          for (std::size_t k = 1; k + 1 < value.size(); ++k) {
+            if (value[k] == '"' && (k + 2 >= value.size() || value[++k] != '"'))
+              return Fail(error, "a lone quote inside string property " + name);
+            unquoted += value[k];
+          }
+          value = unquoted;
         }
         if (!font.Properties.emplace(name, value).second) return Fail(error, "property " + name + " twice");
       }
@@ -162,6 +177,7 @@ bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) 
   for (long i = 0; i < chars; ++i) {
     ReadGlyph glyph;
     if (!lines.Next(line) || !line.starts_with("STARTCHAR ")) return Fail(error, "fewer glyphs than CHARS says");
+    glyph.Name = std::string(line.substr(10));
     long values[4];
     if (!lines.Next(line)) return Fail(error, "a glyph ends early");
     auto words = Words(line);
@@ -171,6 +187,11 @@ bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) 
     } else if (words.size() == 2 && words[0] == "ENCODING" && Integer(words[1], values[0]) && values[0] >= 0) {
       glyph.Encoding = values[0];
       if (!encodings.insert(values[0]).second) return Fail(error, "ENCODING " + std::to_string(values[0]) + " twice");
+      if (values[0] > 0x10FFFF || (values[0] >= 0xD800 && values[0] <= 0xDFFF))
+        return Fail(error, "ENCODING " + std::to_string(values[0]) + " is no Unicode character");
+      if (glyph.Name != GlyphListName(values[0]))
+        return Fail(error, "glyph " + glyph.Name + " of ENCODING " + std::to_string(values[0]) + " is not named " +
+                               GlyphListName(values[0]));
     } else {
       return Fail(error, "bad ENCODING");
     }

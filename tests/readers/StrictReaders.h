@@ -15,7 +15,8 @@
 // Unicode table) and gives back the glyphs it read.
 
 struct ReadGlyph {
-  long Encoding = -1;  // BDF: the ENCODING; else the glyph's code
+  long Encoding = -1;  // BDF: the ENCODING; GFX: the code or character; PSF: the glyph's place
+  std::string Name;    // BDF: STARTCHAR's name
   int Advance = 0;
   // The box: its size, and its top-left corner relative to the origin on the
   // baseline, y growing downwards (so a glyph above the baseline has Top < 0).
@@ -29,7 +30,7 @@ struct ReadFont {
   int Ascent = 0, Descent = 0;           // BDF
   int CellWidth = 0, CellHeight = 0;     // PSF
   int First = 0, Last = 0, LineAdvance = 0;  // GFX
-  std::map<std::string, std::string> Properties;  // BDF
+  std::map<std::string, std::string> Properties;  // BDF, string values unquoted
 };
 
 [[nodiscard]] bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error);

@@ -68,6 +68,22 @@ std::string CodeLabel(const CodePage& codePage, int code) {
   return label;
 }
 
+std::string CodePointText(char32_t codePoint) {
+  const auto value = static_cast<std::uint32_t>(codePoint);
+  int digits = 4;
+  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+  std::string text = "U+";
+  AppendHex(text, value, digits);
+  return text;
+}
+
+std::string CodePointLabel(char32_t codePoint) {
+  std::string label = CodePointText(codePoint);
+  const std::string character = PrintableCodePoint(codePoint);
+  if (!character.empty()) label += " '" + character + "'";
+  return label;
+}
+
 void AppendUtf8(std::string& text, char32_t cp) {
   if (cp < 0x80) {
     text += static_cast<char>(cp);

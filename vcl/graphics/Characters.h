@@ -26,5 +26,10 @@ void AppendHex(std::string& text, unsigned value, int digits);
 [[nodiscard]] std::string CodeLabel(TFontCharset charset, int code);
 [[nodiscard]] std::string CodeLabel(const CodePage& codePage, int code);
 
+// "U+0041", "U+1F600": a Unicode character as messages and labels name it.
+[[nodiscard]] std::string CodePointText(char32_t codePoint);
+// "U+0410 'А'", or "U+0007" when the character is not printable.
+[[nodiscard]] std::string CodePointLabel(char32_t codePoint);
+
 // Appends the UTF-8 of one code point.
 void AppendUtf8(std::string& text, char32_t codePoint);
