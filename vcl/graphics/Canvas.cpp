@@ -14,7 +14,17 @@ TCanvas::~TCanvas() = default;
 
 FontRenderer& TCanvas::Renderer() {
   if (!renderer_) renderer_ = std::make_unique<FontRenderer>();
-  renderer_->Use(Font, Face, Encoding ? *Encoding : CodePage(Font.Charset));
+  if (!Encoding && (!charsetPage_ || charsetPageOf_ != Font.Charset)) {
+    charsetPage_ = CodePage(Font.Charset);
+    charsetPageOf_ = Font.Charset;
+  }
+  renderer_->Use(Font, Face, Encoding ? *Encoding : *charsetPage_);
+  return *renderer_;
+}
+
+FontRenderer& TCanvas::CharacterRenderer() {
+  if (!renderer_) renderer_ = std::make_unique<FontRenderer>();
+  renderer_->Use(Font, Face);
   return *renderer_;
 }
 
@@ -64,46 +74,104 @@ void DrawInk(BitmapPixels& pixels, const RenderedGlyph& glyph, long long left, l
   }
 }
 
-TSize Extent(FontRenderer& renderer, std::string_view bytes) {
+// The glyphs of a text in order: bytes through the code page, characters as they are.
+const RenderedGlyph& GlyphOf(FontRenderer& renderer, char byte) {
+  return renderer.Glyph(static_cast<std::uint8_t>(byte));
+}
+const RenderedGlyph& GlyphOf(FontRenderer& renderer, char32_t character) { return renderer.CharacterGlyph(character); }
+
+template <typename Char>
+TSize Extent(FontRenderer& renderer, std::basic_string_view<Char> text) {
   long long width = 0;
-  for (const char c : bytes) width += renderer.Glyph(static_cast<std::uint8_t>(c)).Advance;
+  for (const Char c : text) width += GlyphOf(renderer, c).Advance;
   return {static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)), renderer.LineHeight()};
 }
 
-}  // namespace
+int Clamped(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
-void TCanvas::TextOut(int x, int y, std::string_view bytes) {
-  FontRenderer& renderer = Renderer();
-  const TSize extent = Extent(renderer, bytes);
-  FillRect(pixels_, x, y, extent.cx, extent.cy, ColorTo565(Brush.Color));
-  const std::uint16_t ink = ColorTo565(Font.Color);
+template <typename Char>
+void DrawText(BitmapPixels& pixels, FontRenderer& renderer, const TFont& font, TColor brush, int x, int y,
+              std::basic_string_view<Char> text) {
+  const TSize extent = Extent(renderer, text);
+  FillRect(pixels, x, y, extent.cx, extent.cy, ColorTo565(brush));
+  const std::uint16_t ink = ColorTo565(font.Color);
   long long pen = x;
-  for (const char c : bytes) {
-    const RenderedGlyph& glyph = renderer.Glyph(static_cast<std::uint8_t>(c));
-    DrawInk(pixels_, glyph, pen + glyph.Left, static_cast<long long>(y) + renderer.Ascent() - glyph.Top, ink);
+  for (const Char c : text) {
+    const RenderedGlyph& glyph = GlyphOf(renderer, c);
+    DrawInk(pixels, glyph, pen + glyph.Left, static_cast<long long>(y) + renderer.Ascent() - glyph.Top, ink);
     pen += glyph.Advance;
   }
-  if (Font.Style.Contains(fsUnderline))
-    FillRect(pixels_, x, static_cast<long long>(y) + renderer.Underline().Top, extent.cx, renderer.Underline().Thickness, ink);
-  if (Font.Style.Contains(fsStrikeOut))
-    FillRect(pixels_, x, static_cast<long long>(y) + renderer.StrikeOut().Top, extent.cx, renderer.StrikeOut().Thickness, ink);
+  if (font.Style.Contains(fsUnderline))
+    FillRect(pixels, x, static_cast<long long>(y) + renderer.Underline().Top, extent.cx, renderer.Underline().Thickness, ink);
+  if (font.Style.Contains(fsStrikeOut))
+    FillRect(pixels, x, static_cast<long long>(y) + renderer.StrikeOut().Top, extent.cx, renderer.StrikeOut().Thickness, ink);
 }
 
-TSize TCanvas::TextExtent(std::string_view bytes) { return Extent(Renderer(), bytes); }
+template <typename Char>
+TextInk InkOf(FontRenderer& renderer, const TFont& font, std::basic_string_view<Char> text) {
+  long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN, pen = 0;
+  const auto add = [&](long long l, long long t, long long r, long long b) {
+    left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+  };
+  for (const Char c : text) {
+    const RenderedGlyph& glyph = GlyphOf(renderer, c);
+    if (!glyph.Runs.empty()) {
+      // Runs come in row order, so the first and last give the rows.
+      long long runLeft = LLONG_MAX, runRight = LLONG_MIN;
+      for (const InkRun& run : glyph.Runs) runLeft = std::min<long long>(runLeft, run.Begin), runRight = std::max<long long>(runRight, run.End);
+      const long long x = pen + glyph.Left, y = -static_cast<long long>(glyph.Top);
+      add(x + runLeft, y + glyph.Runs.front().Row, x + runRight, y + glyph.Runs.back().Row + 1);
+    }
+    pen += glyph.Advance;
+  }
+  // The strokes run under the whole advance, from the origin.
+  const auto stroke = [&](const TextStroke& s) {
+    const long long y = static_cast<long long>(s.Top) - renderer.Ascent();
+    if (pen > 0) add(0, y, pen, y + s.Thickness);
+  };
+  if (font.Style.Contains(fsUnderline)) stroke(renderer.Underline());
+  if (font.Style.Contains(fsStrikeOut)) stroke(renderer.StrikeOut());
+  if (left >= right || top >= bottom) return {};
+  return {Clamped(left), Clamped(top), Clamped(right), Clamped(bottom)};
+}
 
-int TCanvas::InkExtent(std::string_view bytes) {
-  FontRenderer& renderer = Renderer();
+template <typename Char>
+int InkExtentOf(FontRenderer& renderer, const TFont& font, std::basic_string_view<Char> text) {
   long long right = 0, pen = 0;
-  for (const char c : bytes) {
-    const RenderedGlyph& glyph = renderer.Glyph(static_cast<std::uint8_t>(c));
+  for (const Char c : text) {
+    const RenderedGlyph& glyph = GlyphOf(renderer, c);
     for (const InkRun& run : glyph.Runs) right = std::max(right, pen + glyph.Left + run.End);
     pen += glyph.Advance;
   }
   // The strokes run under the whole advance.
-  if (Font.Style.Contains(fsUnderline) || Font.Style.Contains(fsStrikeOut)) right = std::max(right, pen);
+  if (font.Style.Contains(fsUnderline) || font.Style.Contains(fsStrikeOut)) right = std::max(right, pen);
   return static_cast<int>(std::clamp<long long>(right, 0, INT_MAX));
 }
 
-int TCanvas::Baseline() { return Renderer().Ascent(); }
+}  // namespace
 
-const ResolvedFace& TCanvas::DrawnFace() { return Renderer().Face(); }
+void TCanvas::TextOut(int x, int y, std::string_view bytes) { DrawText(pixels_, Renderer(), Font, Brush.Color, x, y, bytes); }
+
+TSize TCanvas::TextExtent(std::string_view bytes) { return Extent(Renderer(), bytes); }
+
+int TCanvas::InkExtent(std::string_view bytes) { return InkExtentOf(Renderer(), Font, bytes); }
+
+TextInk TCanvas::InkBounds(std::string_view bytes) { return InkOf(Renderer(), Font, bytes); }
+
+void TCanvas::TextOutW(int x, int y, std::u32string_view text) {
+  DrawText(pixels_, CharacterRenderer(), Font, Brush.Color, x, y, text);
+}
+
+TSize TCanvas::TextExtentW(std::u32string_view text) { return Extent(CharacterRenderer(), text); }
+
+int TCanvas::InkExtentW(std::u32string_view text) { return InkExtentOf(CharacterRenderer(), Font, text); }
+
+TextInk TCanvas::InkBoundsW(std::u32string_view text) { return InkOf(CharacterRenderer(), Font, text); }
+
+bool TCanvas::HasCharacter(char32_t character) { return CharacterRenderer().HasCharacter(character); }
+
+std::vector<char32_t> TCanvas::MappedCharacters() { return CharacterRenderer().Characters(); }
+
+int TCanvas::Baseline() { return CharacterRenderer().Ascent(); }
+
+const ResolvedFace& TCanvas::DrawnFace() { return CharacterRenderer().Face(); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class BitmapPixels;
 class FontRenderer;  // the rasteriser behind a canvas
@@ -15,6 +16,19 @@ class FontFace;      // a face drawn as it is, without fontconfig
 
 struct TBrush {
   TColor Color = clWhite;
+};
+
+// Where a text's ink lies, from its origin (the pen's start on the baseline):
+// columns to the right and rows downwards, so ink above the baseline has a
+// negative Top; Right and Bottom lie one past the ink. Underline and
+// strike-out strokes count as ink.
+struct TextInk {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  [[nodiscard]] bool Empty() const { return Left >= Right || Top >= Bottom; }
+  friend bool operator==(const TextInk&, const TextInk&) = default;
 };
 
 // The drawing surface of a bitmap.
@@ -42,14 +56,34 @@ public:
   // Columns from the text's left edge to just past its rightmost ink, which
   // may lie beyond the advance (italics, overhanging strokes); 0 without ink.
   [[nodiscard]] int InkExtent(std::string_view bytes);
+  // Where the text's ink lies from its origin; empty (all zero) without ink.
+  [[nodiscard]] TextInk InkBounds(std::string_view bytes);
+
+  // The same for Unicode text, one character after another, each drawn in
+  // the face's glyph for it (its missing glyph where it has none).
+  void TextOutW(int x, int y, std::u32string_view text);
+  [[nodiscard]] TSize TextExtentW(std::u32string_view text);
+  [[nodiscard]] int InkExtentW(std::u32string_view text);
+  [[nodiscard]] TextInk InkBoundsW(std::u32string_view text);
+  // Whether the face Font is drawn in has a glyph of its own for the character.
+  [[nodiscard]] bool HasCharacter(char32_t character);
+  // Every character that face maps, ascending.
+  [[nodiscard]] std::vector<char32_t> MappedCharacters();
+
   // Rows from the top of a line of text down to its baseline.
   [[nodiscard]] int Baseline();
   // The face that Font is drawn in, with the size and synthetic styles chosen.
   [[nodiscard]] const ResolvedFace& DrawnFace();
 
 private:
+  // The renderer with Font taken, its bytes mapped through the code page.
   FontRenderer& Renderer();
+  // The same for characters, which need no code page.
+  FontRenderer& CharacterRenderer();
 
   BitmapPixels& pixels_;
   std::unique_ptr<FontRenderer> renderer_;
+  // Font.Charset's code page, kept while the charset stays.
+  std::optional<CodePage> charsetPage_;
+  TFontCharset charsetPageOf_ = DEFAULT_CHARSET;
 };

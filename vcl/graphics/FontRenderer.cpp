@@ -13,6 +13,7 @@
 
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
+#include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
 namespace {
@@ -61,20 +62,24 @@ FontRenderer::~FontRenderer() {
   if (size_ != nullptr && FreeTypeAlive()) FT_Done_Size(size_);
 }
 
-void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage) {
+void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given) {
   const bool sameShape = opened_ && given == given_ && font.Name == font_.Name && font.Height == font_.Height &&
                          font.Style.Contains(fsBold) == font_.Style.Contains(fsBold) &&
                          font.Style.Contains(fsItalic) == font_.Style.Contains(fsItalic);
-  if (!sameShape)
-    Open(font, given, codePage);
-  else if (codePage != codePage_)
-    MapBytes(codePage);
+  if (!sameShape) Open(font, given);
   font_ = font;
 }
 
-void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage) {
+void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage) {
+  Use(font, given);
+  if (!mapped_ || codePage != codePage_) MapBytes(codePage);
+}
+
+void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& given) {
   opened_ = false;
+  mapped_ = false;
   rendered_.reset();
+  characters_.clear();
   ResolvedFace resolved;
   FT_Face face = nullptr;
   if (given) {
@@ -130,21 +135,29 @@ void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& give
     strikeOut_ = ScaleStroke(DefaultStrikeOutPosition, DefaultStrokeThickness, DefaultUnits, em,
                              metrics_.Ascent, lineHeight);
 
-  MapBytes(codePage);
+  // A face may hold a map of the basic plane beside a full one; the full one,
+  // as FreeType itself prefers, so characters past U+FFFF are found too.
+  unicodeMap_ = symbolMap_ = nullptr;
+  FT_CharMap fullUnicode = nullptr;
+  for (FT_Int i = 0; i < face_->num_charmaps; ++i) {
+    FT_CharMap map = face_->charmaps[i];
+    const bool full = (map->platform_id == TT_PLATFORM_MICROSOFT && map->encoding_id == TT_MS_ID_UCS_4) ||
+                      (map->platform_id == TT_PLATFORM_APPLE_UNICODE &&
+                       (map->encoding_id == TT_APPLE_ID_UNICODE_32 || map->encoding_id == TT_APPLE_ID_FULL_UNICODE));
+    if (map->encoding == FT_ENCODING_UNICODE && unicodeMap_ == nullptr) unicodeMap_ = map;
+    if (map->encoding == FT_ENCODING_UNICODE && full && fullUnicode == nullptr) fullUnicode = map;
+    if (map->encoding == FT_ENCODING_MS_SYMBOL && symbolMap_ == nullptr) symbolMap_ = map;
+  }
+  if (fullUnicode != nullptr) unicodeMap_ = fullUnicode;
   opened_ = true;
 }
 
 void FontRenderer::MapBytes(const CodePage& codePage) {
   rendered_.reset();
   codePage_ = codePage;
-  FT_CharMap unicode = nullptr, symbol = nullptr;
-  for (FT_Int i = 0; i < face_->num_charmaps; ++i) {
-    FT_CharMap map = face_->charmaps[i];
-    if (map->encoding == FT_ENCODING_UNICODE && unicode == nullptr) unicode = map;
-    if (map->encoding == FT_ENCODING_MS_SYMBOL && symbol == nullptr) symbol = map;
-  }
-  const bool viaSymbol = symbol != nullptr && (codePage.Symbol() || unicode == nullptr);
-  FT_CharMap map = viaSymbol ? symbol : unicode;
+  mapped_ = true;
+  const bool viaSymbol = symbolMap_ != nullptr && (codePage.Symbol() || unicodeMap_ == nullptr);
+  FT_CharMap map = viaSymbol ? symbolMap_ : unicodeMap_;
   if (map == nullptr || FT_Set_Charmap(face_, map) != 0) {
     glyphIndex_.fill(0);  // nothing maps, so every byte draws the missing glyph
     return;
@@ -159,13 +172,51 @@ void FontRenderer::MapBytes(const CodePage& codePage) {
 const RenderedGlyph& FontRenderer::Glyph(std::uint8_t byte) {
   RenderedGlyph& glyph = glyphs_[byte];
   if (!rendered_.test(byte)) {
-    Render(byte, glyph);
+    Render(glyphIndex_[byte], glyph);
     rendered_.set(byte);
   }
   return glyph;
 }
 
-void FontRenderer::Render(std::uint8_t byte, RenderedGlyph& glyph) {
+FT_UInt FontRenderer::CharacterIndex(char32_t character) {
+  // The face is shared with other renderers, whose byte maps may have chosen
+  // another of its maps.
+  FT_CharMap map = unicodeMap_ != nullptr ? unicodeMap_ : symbolMap_;
+  if (map == nullptr) return 0;
+  if (face_->charmap != map && FT_Set_Charmap(face_, map) != 0) return 0;
+  FT_UInt index = FT_Get_Char_Index(face_, character);
+  if (index == 0 && map == symbolMap_ && character <= 0xFF) index = FT_Get_Char_Index(face_, 0xF000u + character);
+  return index;
+}
+
+const RenderedGlyph& FontRenderer::CharacterGlyph(char32_t character) {
+  const auto [it, added] = characters_.try_emplace(character);
+  if (added) {
+    try {
+      Render(CharacterIndex(character), it->second);
+    } catch (...) {
+      characters_.erase(it);  // not kept half-made
+      throw;
+    }
+  }
+  return it->second;
+}
+
+bool FontRenderer::HasCharacter(char32_t character) { return CharacterIndex(character) != 0; }
+
+std::vector<char32_t> FontRenderer::Characters() {
+  std::vector<char32_t> characters;
+  FT_CharMap map = unicodeMap_ != nullptr ? unicodeMap_ : symbolMap_;
+  if (map == nullptr || (face_->charmap != map && FT_Set_Charmap(face_, map) != 0)) return characters;
+  FT_UInt index = 0;
+  // FreeType walks the map in ascending order of code; a damaged map's
+  // surrogates and values past Unicode are no characters.
+  for (FT_ULong code = FT_Get_First_Char(face_, &index); index != 0; code = FT_Get_Next_Char(face_, code, &index))
+    if (code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) characters.push_back(static_cast<char32_t>(code));
+  return characters;
+}
+
+void FontRenderer::Render(FT_UInt index, RenderedGlyph& glyph) {
   glyph = RenderedGlyph{};
   FT_Activate_Size(size_);
   FT_Matrix shear{};
@@ -180,8 +231,8 @@ void FontRenderer::Render(std::uint8_t byte, RenderedGlyph& glyph) {
   // Colour strikes come as BGRA and go through the alpha threshold; outlines
   // never ask for colour, so colour-layered faces stay solid too.
   const FT_Int32 flags = FT_LOAD_TARGET_MONO | (resolved_.StrikeIndex >= 0 ? FT_LOAD_COLOR : 0);
-  FT_Error error = FT_Load_Glyph(face_, glyphIndex_[byte], flags);
-  if (error != 0 && glyphIndex_[byte] != 0) error = FT_Load_Glyph(face_, 0, flags);
+  FT_Error error = FT_Load_Glyph(face_, index, flags);
+  if (error != 0 && index != 0) error = FT_Load_Glyph(face_, 0, flags);
   if (error != 0) return;  // nothing to draw: an empty glyph of no width
 
   FT_GlyphSlot slot = face_->glyph;

@@ -11,13 +11,14 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class FontFace;
 
 // The rasteriser behind TCanvas: one font at a time, its 256 byte codes
-// mapped through a code page and rendered once each, mono and
-// hinted. Internal to the graphics layer.
+// mapped through a code page and any Unicode character asked for, each
+// rendered once, mono and hinted. Internal to the graphics layer.
 
 struct RenderedGlyph {
   int Advance = 0;  // hinted, whole pixels
@@ -46,9 +47,24 @@ public:
   // when the face, name, height, bold or italic changed; a new code page only
   // maps the bytes again. Throws EFontError when no face loads.
   void Use(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage);
+  // The same for characters alone, which need no code page: the bytes are
+  // mapped when a code page is next given, so a capture of characters never
+  // builds one.
+  void Use(const TFont& font, const std::shared_ptr<FontFace>& given);
 
   // The glyph of one byte, rendered once per font and kept for the next call.
   [[nodiscard]] const RenderedGlyph& Glyph(std::uint8_t byte);
+  // The glyph of one Unicode character, rendered once per font; the face's
+  // missing glyph where the face lacks it, as for a byte.
+  [[nodiscard]] const RenderedGlyph& CharacterGlyph(char32_t character);
+  // Whether the face maps the character: through its Unicode map, or where it
+  // has only a symbol map, through that map as the character or, for a
+  // character up to U+00FF, as U+F000 plus it (where symbol faces put their
+  // pictures).
+  [[nodiscard]] bool HasCharacter(char32_t character);
+  // Every character the face maps, ascending: the Unicode map's codes, or the
+  // symbol map's where the face has no Unicode map.
+  [[nodiscard]] std::vector<char32_t> Characters();
 
   [[nodiscard]] int Ascent() const { return metrics_.Ascent; }
   [[nodiscard]] int LineHeight() const { return metrics_.Ascent + metrics_.Descent; }
@@ -57,11 +73,13 @@ public:
   [[nodiscard]] const ResolvedFace& Face() const { return resolved_; }
 
 private:
-  void Open(const TFont& font, const std::shared_ptr<FontFace>& given, const CodePage& codePage);
+  void Open(const TFont& font, const std::shared_ptr<FontFace>& given);
   void MapBytes(const CodePage& codePage);
-  void Render(std::uint8_t byte, RenderedGlyph& glyph);
+  [[nodiscard]] FT_UInt CharacterIndex(char32_t character);
+  void Render(FT_UInt index, RenderedGlyph& glyph);
 
   bool opened_ = false;
+  bool mapped_ = false;  // glyphIndex_ holds codePage_'s bytes
   TFont font_;
   CodePage codePage_;
   ResolvedFace resolved_;
@@ -71,7 +89,10 @@ private:
   FaceLineMetrics metrics_;
   TextStroke underline_;
   TextStroke strikeOut_;
+  FT_CharMap unicodeMap_ = nullptr;
+  FT_CharMap symbolMap_ = nullptr;
   std::array<FT_UInt, 256> glyphIndex_{};
   std::array<RenderedGlyph, 256> glyphs_;
   std::bitset<256> rendered_;
+  std::unordered_map<char32_t, RenderedGlyph> characters_;
 };

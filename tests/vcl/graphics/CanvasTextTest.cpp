@@ -367,3 +367,149 @@ INSTANTIATE_TEST_SUITE_P(Strikes, TerminusStrike, testing::Values(12, 14, 16, 18
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "px"; });
 
 }  // namespace
+
+namespace {
+
+// Where the ink of a text drawn far from every edge lies from its origin, by
+// the pixels alone.
+TextInk DrawnInkFromOrigin(const TFont& font, const std::string& text) {
+  constexpr int Margin = 80;
+  Surface surface(3 * Margin, 3 * Margin);
+  surface.Canvas().Font = font;
+  surface.Canvas().TextOut(Margin, Margin, text);
+  const Box box = InkBox(PixelsOf(surface.Bitmap(), 0x0000));
+  if (box.Right < 0) return {};
+  const int baseline = Margin + surface.Canvas().Baseline();
+  return {box.Left - Margin, box.Top - baseline, box.Right + 1 - Margin, box.Bottom + 1 - baseline};
+}
+
+struct InkBoundsCase {
+  const char* Name;
+  TFont Font;
+  const char* Text;
+  friend std::ostream& operator<<(std::ostream& out, const InkBoundsCase& c) { return out << c.Name; }
+};
+
+class InkBounds : public testing::TestWithParam<InkBoundsCase> {};
+
+TEST_P(InkBounds, AreTheDrawnInkFromTheOrigin) {
+  const InkBoundsCase& c = GetParam();
+  Surface surface(1, 1);
+  surface.Canvas().Font = c.Font;
+  EXPECT_EQ(surface.Canvas().InkBounds(c.Text), DrawnInkFromOrigin(c.Font, c.Text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, InkBounds,
+    testing::Values(InkBoundsCase{"ItalicFReachesLeftOfItsOrigin", MakeFont("DejaVu Serif", -24, {fsItalic}), "f"},
+                    InkBoundsCase{"CaronReachesAboveTheLine", MakeFont("DejaVu Sans", -11), "\x8A"},
+                    InkBoundsCase{"HookOfJReachesLeft", MakeFont("DejaVu Sans", -11), "J"},
+                    InkBoundsCase{"DescenderBelowTheBaseline", MakeFont("Liberation Serif", -16), "gjpq"},
+                    InkBoundsCase{"UnderlinedSpaces", MakeFont("Liberation Serif", -32, {fsUnderline}), "  "},
+                    InkBoundsCase{"StruckOutText", MakeFont("DejaVu Sans", -20, {fsStrikeOut}), "W@W"},
+                    InkBoundsCase{"TerminusStrike", MakeFont("Terminus", -16), "Qy"}),
+    [](const testing::TestParamInfo<InkBoundsCase>& info) { return info.param.Name; });
+
+TEST(CanvasText, TextWithoutInkHasEmptyInkBounds) {
+  Surface surface(1, 1);
+  surface.Canvas().Font = MakeFont("DejaVu Sans", -16);
+  EXPECT_TRUE(surface.Canvas().InkBounds("   ").Empty());
+  EXPECT_EQ(surface.Canvas().InkBounds(""), TextInk{});
+  EXPECT_EQ(surface.Canvas().InkBoundsW(U" "), TextInk{});
+}
+
+// A character drawn by its code point is the glyph its byte draws.
+TEST(CanvasText, UnicodeTextMeasuresAndDrawsAsTheBytesOfItsCodePage) {
+  for (const TFontCharset charset : {DEFAULT_CHARSET, RUSSIAN_CHARSET}) {
+    const TFont font = MakeFont("DejaVu Serif", -Em, {fsItalic}, charset);
+    Surface bytes, characters;
+    bytes.Canvas().Font = font;
+    characters.Canvas().Font = font;
+    for (unsigned b = 32; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      if (!ByteIsDefined(charset, byte)) continue;
+      const std::u32string text(1, ByteToUnicode(charset, byte));
+      SCOPED_TRACE("byte " + std::to_string(b));
+      ASSERT_EQ(characters.Canvas().TextExtentW(text), bytes.Canvas().TextExtent(Byte(b)));
+      ASSERT_EQ(characters.Canvas().InkExtentW(text), bytes.Canvas().InkExtent(Byte(b)));
+      ASSERT_EQ(characters.Canvas().InkBoundsW(text), bytes.Canvas().InkBounds(Byte(b)));
+      bytes.Canvas().TextOut(3, 2, Byte(b));
+      characters.Canvas().TextOutW(3, 2, text);
+      ASSERT_EQ(PixelsOf(characters.Bitmap(), 0x0000), PixelsOf(bytes.Bitmap(), 0x0000));
+    }
+  }
+}
+
+struct CharacterCase {
+  const char* Name;
+  char32_t Character;
+  friend std::ostream& operator<<(std::ostream& out, const CharacterCase& c) { return out << c.Name; }
+};
+
+class CharacterGlyph : public testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CharacterGlyph, IsFreeTypesGlyphOfThatCharacter) {
+  const TFont font = MakeFont("DejaVu Sans", -Em);
+  const ResolvedFace resolved = FontCatalog::Resolve(font);
+  DirectFace face(resolved.File, resolved.Index);
+  ASSERT_NE(FT_Get_Char_Index(face.Face(), GetParam().Character), 0u);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face.Face(), 0, Em), 0);
+  const InkPicture expected = face.Draw(GetParam().Character, WinAscent(face.Face(), Em));
+  ASSERT_GT(expected.Count(), 0);
+  Surface surface;
+  surface.Canvas().Font = font;
+  EXPECT_TRUE(surface.Canvas().HasCharacter(GetParam().Character));
+  surface.Canvas().TextOutW(0, 0, std::u32string(1, GetParam().Character));
+  EXPECT_EQ(PixelsOf(surface.Bitmap(), 0x0000), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, CharacterGlyph,
+                         testing::Values(CharacterCase{"CyrillicZhe", U'\u0416'}, CharacterCase{"GreekOmega", U'\u03A9'},
+                                         CharacterCase{"RightwardsArrow", U'\u2192'},
+                                         CharacterCase{"BoxDrawingCross", U'\u253C'},
+                                         CharacterCase{"WhiteSmilingFace", U'\u263A'},
+                                         CharacterCase{"BeyondTheBasicPlane", U'\U00010300'}),
+                         [](const testing::TestParamInfo<CharacterCase>& info) { return info.param.Name; });
+
+TEST(CanvasText, ACharacterTheFaceLacksIsNotMappedAndDrawsTheMissingGlyph) {
+  const TFont font = MakeFont("DejaVu Sans", -Em);
+  Surface surface;
+  surface.Canvas().Font = font;
+  EXPECT_FALSE(surface.Canvas().HasCharacter(U'\u4E00'));
+  EXPECT_FALSE(surface.Canvas().HasCharacter(0x110000));
+  const ResolvedFace resolved = FontCatalog::Resolve(font);
+  DirectFace face(resolved.File, resolved.Index);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face.Face(), 0, Em), 0);
+  surface.Canvas().TextOutW(0, 0, U"\u4E00");
+  EXPECT_EQ(PixelsOf(surface.Bitmap(), 0x0000), face.DrawGlyph(0, WinAscent(face.Face(), Em)));
+}
+
+class MappedCharacters : public testing::TestWithParam<const char*> {};
+
+TEST_P(MappedCharacters, AreTheFacesUnicodeMapInOrder) {
+  const TFont font = MakeFont(GetParam(), -16);
+  const ResolvedFace resolved = FontCatalog::Resolve(font);
+  DirectFace face(resolved.File, resolved.Index);
+  ASSERT_EQ(FT_Select_Charmap(face.Face(), FT_ENCODING_UNICODE), 0);
+  std::vector<char32_t> expected;
+  FT_UInt index = 0;
+  for (FT_ULong c = FT_Get_First_Char(face.Face(), &index); index != 0; c = FT_Get_Next_Char(face.Face(), c, &index))
+    expected.push_back(static_cast<char32_t>(c));
+  Surface surface(1, 1);
+  surface.Canvas().Font = font;
+  const std::vector<char32_t> mapped = surface.Canvas().MappedCharacters();
+  EXPECT_GT(mapped.size(), 200u);
+  EXPECT_EQ(mapped, expected);
+  EXPECT_TRUE(std::is_sorted(mapped.begin(), mapped.end()));
+  for (const char32_t c : mapped) ASSERT_TRUE(surface.Canvas().HasCharacter(c)) << static_cast<unsigned>(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, MappedCharacters, testing::Values("DejaVu Sans", "Liberation Serif", "Terminus"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0'; ++c)
+                             if (*c != ' ') name += *c;
+                           return name;
+                         });
+
+}  // namespace
