@@ -13,6 +13,7 @@
 struct CodePage::Table {
   std::string Name;
   bool Symbol = false;
+  bool PcGraphics = false;
   std::array<char32_t, 256> CodePoints{};
   std::bitset<256> Defined;
 };
@@ -33,6 +34,13 @@ constexpr std::array<CharsetInfo, 12> KnownCharsetList{{
     {OEM_CHARSET, "OEM/DOS", "oem", "CP437"},
     {SYMBOL_CHARSET, "Symbol", "symbol", nullptr},
 }};
+
+// What the IBM PC shows for the bytes 0x01..0x1F, then for 0x7F.
+constexpr std::array<char32_t, 32> PcGraphicsCharacters{
+    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
+    0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x2302,
+};
 
 enum class ByteResult { Character, Undefined, Incomplete };
 
@@ -152,6 +160,29 @@ bool CodePage::Defined(std::uint8_t byte) const { return table_->Defined.test(by
 bool CodePage::Symbol() const { return table_->Symbol; }
 
 const std::string& CodePage::Name() const { return table_->Name; }
+
+CodePage CodePage::WithPcGraphics() const {
+  if (table_->Symbol || table_->PcGraphics) return *this;
+  // One variant per table, so equal code pages give equal variants.
+  static std::mutex mutex;
+  static std::map<std::shared_ptr<const Table>, std::shared_ptr<const Table>> variants;
+  const std::lock_guard lock(mutex);
+  auto& variant = variants[table_];
+  if (!variant) {
+    auto table = std::make_shared<Table>(*table_);
+    table->PcGraphics = true;
+    for (unsigned b = 1; b < 0x20; ++b) {
+      table->CodePoints[b] = PcGraphicsCharacters[b - 1];
+      table->Defined.set(b);
+    }
+    table->CodePoints[0x7F] = PcGraphicsCharacters[31];
+    table->Defined.set(0x7F);
+    variant = std::move(table);
+  }
+  return CodePage(variant);
+}
+
+bool CodePage::PcGraphics() const { return table_->PcGraphics; }
 
 char32_t ByteToUnicode(TFontCharset charset, std::uint8_t byte) { return CodePage(charset).ToUnicode(byte); }
 

@@ -51,6 +51,16 @@ public:
   // The iconv name ("CP1252", "KOI8-R"); empty for the symbol charset.
   [[nodiscard]] const std::string& Name() const;
 
+  // The same code page with the IBM PC's pictures for the control bytes:
+  // 0x01..0x1F and 0x7F name the characters the PC shows for them (U+263A,
+  // U+263B, ... U+2302), as DOS and console users expect of code page 437 and
+  // its relatives; 0x00 stays a control. The symbol charset, whose bytes mean
+  // the face's own pictures, comes back as it is.
+  [[nodiscard]] CodePage WithPcGraphics() const;
+  // Whether the control bytes name the PC's pictures, and so are drawn as
+  // themselves rather than as spaces.
+  [[nodiscard]] bool PcGraphics() const;
+
   friend bool operator==(const CodePage& a, const CodePage& b) { return a.table_ == b.table_; }
 
   struct Table;

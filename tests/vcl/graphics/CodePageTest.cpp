@@ -248,3 +248,46 @@ TEST(CodePageValue, ACharsetAndItsPageNamedToIconvMapAlikeAndEqualNamesAreEqual)
 }
 
 }  // namespace
+
+namespace {
+
+// What the IBM PC shows for 0x01..0x1F and 0x7F, as Unicode's table of the
+// PC's graphic characters (IBMGRAPH) gives them.
+constexpr char32_t PcPictures[32] = {
+    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼', U'►',
+    U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼', U'⌂',
+};
+
+TEST(PcGraphics, NameThePcsPicturesForTheControlBytesAndLeaveTheRest) {
+  std::string error;
+  for (const std::optional<CodePage>& base : {std::optional<CodePage>(CodePage(OEM_CHARSET)), CodePage::Named("CP850", error),
+                                             CodePage::Named("CP866", error)}) {
+    ASSERT_TRUE(base.has_value()) << error;
+    const CodePage pc = base->WithPcGraphics();
+    SCOPED_TRACE(base->Name());
+    EXPECT_TRUE(pc.PcGraphics());
+    EXPECT_FALSE(base->PcGraphics()) << "the code page itself is unchanged";
+    EXPECT_EQ(pc.Name(), base->Name());
+    EXPECT_NE(pc, *base);
+    EXPECT_EQ(pc, base->WithPcGraphics()) << "one variant per code page";
+    EXPECT_EQ(pc.WithPcGraphics(), pc);
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      const bool picture = (b >= 0x01 && b <= 0x1F) || b == 0x7F;
+      const char32_t expected = !picture ? base->ToUnicode(byte) : PcPictures[b == 0x7F ? 31 : b - 1];
+      EXPECT_EQ(static_cast<unsigned>(pc.ToUnicode(byte)), static_cast<unsigned>(expected)) << "byte " << b;
+      EXPECT_EQ(pc.Defined(byte), picture || base->Defined(byte)) << "byte " << b;
+    }
+  }
+}
+
+TEST(PcGraphics, IconvsCodePage437KeepsTheControlsAndTheSymbolCharsetStaysAsItIs) {
+  const CodePage oem(OEM_CHARSET);
+  for (unsigned b = 1; b < 0x20; ++b) EXPECT_EQ(static_cast<unsigned>(oem.ToUnicode(static_cast<std::uint8_t>(b))), b);
+  EXPECT_EQ(static_cast<unsigned>(oem.ToUnicode(0x7F)), 0x7Fu);
+  const CodePage symbol(SYMBOL_CHARSET);
+  EXPECT_EQ(symbol.WithPcGraphics(), symbol);
+  EXPECT_FALSE(symbol.WithPcGraphics().PcGraphics());
+}
+
+}  // namespace
