@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,25 +37,52 @@ void BM_Capture(benchmark::State& state) {
   ClearGlyphs();
 }
 
-// The floor: the same 256 glyphs from the same face file at the same pixel
-// size, rendered by FreeType alone into a 72 x 72 bitmap.
-void BM_FreeTypeFloor(benchmark::State& state) {
-  const ResolvedFace resolved = FontCatalog::Resolve(DejaVuSans(static_cast<int>(state.range(0))));
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 ||
-      FT_New_Face(library, resolved.File.c_str(), resolved.Index, &face) != 0 ||
-      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(resolved.PixelSize)) != 0) {
-    state.SkipWithError("cannot open the face");
-    if (library != nullptr) FT_Done_FreeType(library);
-    return;
+// A set capture of every character the face maps, as `--chars all` asks:
+// the listing and the capture into an image of its own.
+void BM_CaptureSet(benchmark::State& state) {
+  const TFont font = DejaVuSans(static_cast<int>(state.range(0)));
+  std::size_t glyphs = 0;
+  for (auto _ : state) {
+    const FaceCharacters all = ListFaceCharacters(font);
+    CaptureRequest request;
+    request.Characters = all.Characters;
+    FontImage image;
+    if (all.Status != CaptureStatus::Captured || CaptureImage(font, request, image).Status != CaptureStatus::Captured) {
+      state.SkipWithError("capture failed");
+      break;
+    }
+    glyphs = static_cast<std::size_t>(image.Codes);
+    benchmark::DoNotOptimize(image.Pixels.data());
   }
-  std::array<FT_ULong, GlyphCount> characters{};
-  for (int code = 0; code < GlyphCount; ++code) {
-    characters[code] = ByteToUnicode(DEFAULT_CHARSET, static_cast<std::uint8_t>(code < 32 ? 32 : code));
-  }
-  const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+  state.counters["glyphs"] = static_cast<double>(glyphs);
+}
 
+// The same face file at the same pixel size, opened by FreeType alone.
+class FloorFace {
+public:
+  explicit FloorFace(const ResolvedFace& resolved) {
+    ok_ = FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, resolved.File.c_str(), resolved.Index, &face_) == 0 &&
+          FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(resolved.PixelSize)) == 0;
+  }
+  ~FloorFace() {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+  FloorFace(const FloorFace&) = delete;
+  FloorFace& operator=(const FloorFace&) = delete;
+  [[nodiscard]] bool Ok() const { return ok_; }
+  [[nodiscard]] FT_Face Face() const { return face_; }
+
+private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  bool ok_ = false;
+};
+
+// The floor: each character rendered by FreeType alone into a 72 x 72 bitmap.
+template <typename Characters>
+void RenderAlone(benchmark::State& state, FT_Face face, const Characters& characters) {
+  const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
   std::array<std::uint8_t, SurfaceSize * SurfaceSize> surface{};
   for (auto _ : state) {
     for (FT_ULong character : characters) {
@@ -78,12 +106,40 @@ void BM_FreeTypeFloor(benchmark::State& state) {
       benchmark::DoNotOptimize(surface.data());
     }
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+}
+
+// The same 256 glyphs as BM_Capture.
+void BM_FreeTypeFloor(benchmark::State& state) {
+  const FloorFace face(FontCatalog::Resolve(DejaVuSans(static_cast<int>(state.range(0)))));
+  if (!face.Ok()) {
+    state.SkipWithError("cannot open the face");
+    return;
+  }
+  std::array<FT_ULong, GlyphCount> characters{};
+  for (int code = 0; code < GlyphCount; ++code) {
+    characters[code] = ByteToUnicode(DEFAULT_CHARSET, static_cast<std::uint8_t>(code < 32 ? 32 : code));
+  }
+  RenderAlone(state, face.Face(), characters);
+}
+
+// The same characters as BM_CaptureSet.
+void BM_FreeTypeFloorSet(benchmark::State& state) {
+  const FloorFace face(FontCatalog::Resolve(DejaVuSans(static_cast<int>(state.range(0)))));
+  if (!face.Ok()) {
+    state.SkipWithError("cannot open the face");
+    return;
+  }
+  std::vector<FT_ULong> characters;
+  FT_UInt index = 0;
+  for (FT_ULong c = FT_Get_First_Char(face.Face(), &index); index != 0; c = FT_Get_Next_Char(face.Face(), c, &index))
+    characters.push_back(c);
+  RenderAlone(state, face.Face(), characters);
 }
 
 BENCHMARK(BM_Capture)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeFloor)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureSet)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeTypeFloorSet)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -118,6 +118,8 @@ Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding,
       Failure("out of memory at code " + CodeText(outcome.FailedCode));
     case CaptureStatus::FontUnavailable:
       Failure("cannot load the font: " + outcome.Detail);
+    case CaptureStatus::NoCharacters:
+      Failure("the font has none of the characters asked for");
   }
   captured.Face = outcome.Face;
   return captured;

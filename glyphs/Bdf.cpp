@@ -50,12 +50,12 @@ struct Naming {
 
 // Whether every glyph has one advance, and whether its ink stays inside the
 // cell that advance and the line make (XLFD's "C").
-std::string SpacingOf(const std::vector<ContainerGlyph>& glyphs) {
+std::string SpacingOf(const std::vector<ContainerGlyph>& glyphs, int inkShift) {
   const int advance = glyphs.front().Advance;
   bool mono = true, cell = true;
   for (const ContainerGlyph& g : glyphs) {
     if (g.Advance != advance) mono = false;
-    if (!g.Ink.Empty() && g.Ink.Left + g.Ink.Width > g.Advance) cell = false;
+    if (!g.Ink.Empty() && (g.Ink.Left < inkShift || g.Ink.Left - inkShift + g.Ink.Width > g.Advance)) cell = false;
   }
   if (!mono) return "P";
   return cell ? "C" : "M";
@@ -65,8 +65,8 @@ Naming NameOf(const FontImage& image, const FaceDescription& face, const std::ve
   Naming naming;
   naming.Family = XlfdField(face.Family.empty() ? std::string("Unknown") : face.Family);
   naming.Weight = face.Bold ? "Bold" : "Medium";
-  naming.Slant = face.Oblique ? "O" : face.Italic ? "I" : "R";
-  naming.Spacing = SpacingOf(glyphs);
+  naming.Slant.assign(1, face.Oblique ? 'O' : face.Italic ? 'I' : 'R');
+  naming.Spacing = SpacingOf(glyphs, image.InkShift);
   naming.PixelSize = face.PixelSize > 0 ? face.PixelSize : image.CellHeight;
   // Decipoints at 96 dpi, rounded.
   naming.PointTenths = (naming.PixelSize * 720 + Resolution / 2) / Resolution;

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -24,69 +26,177 @@ struct GlyphMemoryDeleter {
 };
 using GlyphMemory = std::unique_ptr<std::uint8_t, GlyphMemoryDeleter>;
 
-// Codes 0..31 are control codes; they are measured and drawn as a space.
-[[nodiscard]] std::string_view SampleText(int code, char (&storage)[1]) {
-  storage[0] = static_cast<char>(code < 32 ? 32 : code);
+// Codes 0..31 are control codes; they are measured and drawn as a space,
+// unless the code page names the PC's pictures for them (code 0 stays a space).
+[[nodiscard]] std::string_view SampleText(int code, bool pcGraphics, char (&storage)[1]) {
+  const bool control = code < 32 && !(pcGraphics && code > 0);
+  storage[0] = static_cast<char>(control ? 32 : code);
   return {storage, 1};
 }
 
-// An absurd Height must not overflow the rounding; anything this large is
-// refused as too tall anyway.
+// An absurd Height or ink offset must not overflow the rounding; anything
+// this large is refused as too tall or too wide anyway.
 [[nodiscard]] int MeasuredToInt(long long n) {
-  return static_cast<int>(std::min<long long>(n, INT_MAX - 7));
+  return static_cast<int>(std::clamp<long long>(n, 0, INT_MAX - 7));
 }
 
-// The measuring pass: the cell of `font` on `canvas`, and each code's
-// advance. Status is Captured when the cell fits the surface.
-CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, CellRule rule, std::array<int, GlyphCount>& advances,
-                           int& baseline) {
+// What the measuring pass finds beside the cell: where each glyph is drawn.
+struct Placement {
+  int Left = 0;  // the column of the origin: InkShift
+  int Top = 0;   // the row the line's top is drawn at, so its baseline lands on the cell's
+};
+
+// The measuring pass over `count` samples: the cell that holds the line and
+// every ink pixel of them, and each one's advance. `measure(i, extent, ink)`
+// gives sample i's extent and ink. Status is Captured when the cell fits the
+// surface.
+template <typename Measure>
+CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, CellRule rule, int count, Measure measure,
+                           std::span<int> advances, Placement& placement) {
   CaptureOutcome outcome;
-  char sample[1];
   const long long em = std::llabs(static_cast<long long>(font.Height));
   long long w = rule == CellRule::Tight ? 1 : em;  // a tight cell is still one byte wide
-  long long c = em;
+  // The ink of every sample, from its origin on the baseline.
+  long long left = 0, top = 0, right = 0, bottom = 0;
+  long long lineAscent = 0, lineHeight = 0;
   try {
-    for (int code = 0; code < GlyphCount; ++code) {
-      const TSize extent = canvas.TextExtent(SampleText(code, sample));
-      advances[code] = extent.cx;
+    for (int i = 0; i < count; ++i) {
+      TSize extent;
+      TextInk ink;
+      measure(i, extent, ink);
+      advances[static_cast<std::size_t>(i)] = extent.cx;
       w = std::max<long long>(w, extent.cx);
-      if (rule == CellRule::Tight) w = std::max<long long>(w, canvas.InkExtent(SampleText(code, sample)));
-      c = std::max<long long>(c, extent.cy);
+      if (ink.Empty()) continue;
+      if (rule == CellRule::Tight) w = std::max<long long>(w, ink.Right);
+      left = std::min<long long>(left, ink.Left);
+      top = std::min<long long>(top, ink.Top);
+      right = std::max<long long>(right, ink.Right);
+      bottom = std::max<long long>(bottom, ink.Bottom);
     }
-    baseline = canvas.Baseline();
+    lineAscent = canvas.Baseline();
+    lineHeight = canvas.TextExtent({}).cy;
     outcome.Face = canvas.DrawnFace();
   } catch (const EFontError& error) {
     outcome.Status = CaptureStatus::FontUnavailable;
     outcome.Detail = error.what();
     return outcome;
   }
+  // The cell's ascent reaches the highest ink and its height the lowest, and
+  // ink left of the origin moves every glyph right; the line keeps its own
+  // place within that, as a damaged face's line metrics may put it anywhere.
+  const long long shift = -left;
+  const long long baseline = std::max({0LL, lineAscent, -top});
+  const long long descent = std::max({0LL, lineHeight - lineAscent, bottom});
+  w = std::max(w, shift + right);
+  const long long c = std::max(em, baseline + descent);
   outcome.CellWidth = RoundUp8(MeasuredToInt(w));
   outcome.CellHeight = RoundUp8(MeasuredToInt(c));
+  outcome.Baseline = MeasuredToInt(baseline);
+  outcome.InkShift = MeasuredToInt(shift);
   if (outcome.CellHeight > SurfaceSize)
     outcome.Status = CaptureStatus::CellTooTall;
   else if (outcome.CellWidth > SurfaceSize)
     outcome.Status = CaptureStatus::CellTooWide;
+  else
+    placement = {outcome.InkShift, static_cast<int>(std::min<long long>(baseline - lineAscent, INT_MAX))};
   return outcome;
 }
 
+// The measuring pass over the 256 codes.
+CaptureOutcome MeasureCodes(const TFont& font, TCanvas& canvas, CellRule rule, bool pcGraphics,
+                            std::array<int, GlyphCount>& advances, Placement& placement) {
+  char sample[1];
+  return MeasureCell(
+      font, canvas, rule, GlyphCount,
+      [&](int code, TSize& extent, TextInk& ink) {
+        extent = canvas.TextExtent(SampleText(code, pcGraphics, sample));
+        ink = canvas.InkBounds(SampleText(code, pcGraphics, sample));
+      },
+      advances, placement);
+}
+
+// The 72 x 72 surface a capture draws on, with the font on its canvas.
+class CaptureSurface {
+public:
+  CaptureSurface(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding) {
+    surface_.SetWidth(SurfaceSize);
+    surface_.SetHeight(SurfaceSize);
+    surface_.SetPixelFormat(TPixelFormat::pf16bit);
+    TCanvas& canvas = surface_.Canvas();
+    canvas.Font = font;
+    canvas.Face = std::move(face);
+    canvas.Encoding = encoding;
+  }
+  [[nodiscard]] TCanvas& Canvas() { return surface_.Canvas(); }
+
+  // Readies the cell's rows: white once; after each glyph the cell is read and
+  // set back to white, and what a glyph drew beyond the cell is never read.
+  void Prepare(int cellWidth, int cellHeight) {
+    width_ = cellWidth;
+    height_ = cellHeight;
+    // The surface is never resized, so its rows stay where ScanLine put them.
+    for (int y = 0; y < cellHeight; ++y) rows_[static_cast<std::size_t>(y)] = surface_.ScanLine(y);
+    for (int y = 0; y < cellHeight; ++y)
+      std::memset(rows_[static_cast<std::size_t>(y)], 0xFF, SurfaceSize * sizeof(std::uint16_t));
+  }
+
+  // The cell as ink, W x C bytes into `out`, and the cell white again. Whole
+  // rows at a time: one pass over W x C pixels per glyph. The reset is a
+  // second sweep of the row so the read loop stays free of stores into the
+  // surface, which the compiler could not vectorise past.
+  void ReadCell(std::uint8_t* out) {
+    for (int y = 0; y < height_; ++y) {
+      std::uint16_t* row = rows_[static_cast<std::size_t>(y)];
+      for (int x = 0; x < width_; ++x) out[x] = row[x] == 0x0000 ? 1 : 0;
+      std::fill_n(row, width_, std::uint16_t{0xFFFF});
+      out += width_;
+    }
+  }
+
+  // The same for a glyph whose ink the measuring pass found in the box
+  // [left, right) x [top, bottom) of the cell: only the box is read and set
+  // back, into `out`, which holds background already, and the ink box of
+  // what was read is returned. Outside the box the glyph drew nothing but the
+  // brush, which is the white the cell is kept in.
+  InkBox ReadBox(std::uint8_t* out, int left, int top, int right, int bottom) {
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::max(left, std::min(right, width_)), bottom = std::min(bottom, height_);
+    int inkLeft = right, inkTop = -1, inkRight = -1, inkBottom = -1;
+    for (int y = top; y < bottom; ++y) {
+      std::uint16_t* row = rows_[static_cast<std::size_t>(y)];
+      std::uint8_t* line = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+      for (int x = left; x < right; ++x) {
+        if (row[x] != 0x0000) continue;
+        line[x] = 1;
+        inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+      }
+      std::fill(row + left, row + right, std::uint16_t{0xFFFF});
+    }
+    if (inkRight < 0) return {};
+    return {inkLeft, inkTop, inkRight - inkLeft + 1, inkBottom - inkTop + 1};
+  }
+
+private:
+  TBitmap surface_;
+  std::array<std::uint16_t*, SurfaceSize> rows_{};
+  int width_ = 0;
+  int height_ = 0;
+};
+
 CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding,
                        CellRule rule) {
-  TBitmap surface;
-  surface.SetWidth(SurfaceSize);
-  surface.SetHeight(SurfaceSize);
-  surface.SetPixelFormat(TPixelFormat::pf16bit);
+  CaptureSurface surface(font, std::move(face), encoding);
   TCanvas& canvas = surface.Canvas();
-  canvas.Font = font;
-  canvas.Face = std::move(face);
-  canvas.Encoding = encoding;
-
+  const bool pcGraphics = (encoding ? *encoding : CodePage(font.Charset)).PcGraphics();
   char sample[1];
 
   // The cell is measured before the table is touched, so a font that cannot
   // be captured leaves the previous glyphs in place.
   std::array<int, GlyphCount> advances{};
-  int baseline = 0;
-  CaptureOutcome outcome = MeasureCell(font, canvas, rule, advances, baseline);
+  Placement at;
+  CaptureOutcome outcome = MeasureCodes(font, canvas, rule, pcGraphics, advances, at);
   if (outcome.Status != CaptureStatus::Captured) return outcome;
   const int cellWidth = outcome.CellWidth;
   const int cellHeight = outcome.CellHeight;
@@ -97,38 +207,19 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const 
     outcome.Status = CaptureStatus::ScratchOutOfMemory;
     return outcome;
   }
-
-  // The surface is never resized, so its rows stay where ScanLine put them.
-  std::array<std::uint16_t*, SurfaceSize> rows{};
-  for (int y = 0; y < cellHeight; ++y) rows[y] = surface.ScanLine(y);
+  surface.Prepare(cellWidth, cellHeight);
 
   ClearGlyphs();
   GlyphsMetrics.Known = true;
-  // A damaged face's line metrics can put its baseline above the cell or
-  // below it; the glyphs are drawn where they fall, and the baseline is kept
-  // inside the cell, so every container can say where the captured ink sits.
-  GlyphsMetrics.Baseline = std::clamp(baseline, 0, cellHeight);
-
-  // White once; after each glyph the cell is read and set back to white, and
-  // what a glyph drew beyond the cell is never read.
-  for (int y = 0; y < cellHeight; ++y) std::memset(rows[y], 0xFF, SurfaceSize * sizeof(std::uint16_t));
+  GlyphsMetrics.Baseline = outcome.Baseline;
+  GlyphsMetrics.InkShift = outcome.InkShift;
 
   int currentCode = 0;
   try {
     for (int code = 0; code < GlyphCount; ++code) {
       currentCode = code;
-      canvas.TextOut(0, 0, SampleText(code, sample));
-
-      // Whole rows at a time: one pass over W x C pixels per glyph. The reset
-      // is a second sweep of the row so the read loop stays free of stores
-      // into the surface, which the compiler could not vectorise past.
-      std::uint8_t* out = scratch.get();
-      for (int y = 0; y < cellHeight; ++y) {
-        std::uint16_t* row = rows[y];
-        for (int x = 0; x < cellWidth; ++x) out[x] = row[x] == 0x0000 ? 1 : 0;
-        std::fill_n(row, cellWidth, std::uint16_t{0xFFFF});
-        out += cellWidth;
-      }
+      canvas.TextOut(at.Left, at.Top, SampleText(code, pcGraphics, sample));
+      surface.ReadCell(scratch.get());
 
       auto* block = static_cast<std::uint8_t*>(AllocateGlyphMemory(cellBytes));
       if (block == nullptr) {
@@ -137,7 +228,7 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const 
         return outcome;
       }
       std::memcpy(block, scratch.get(), cellBytes);
-      GlyphsMetrics.Codes[code] = {advances[code], InkBoxOf(block, cellWidth, cellHeight)};
+      GlyphsMetrics.Codes[code] = {advances[static_cast<std::size_t>(code)], InkBoxOf(block, cellWidth, cellHeight)};
       TGlyphEntry& entry = Glyphs[code];
       entry.Width = cellWidth;
       entry.Height = cellHeight;
@@ -152,6 +243,141 @@ CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const 
     return outcome;
   }
   return outcome;
+}
+
+// The set ascending and distinct, as the capture takes it.
+std::vector<char32_t> Ordered(const std::vector<char32_t>& characters) {
+  if (std::adjacent_find(characters.begin(), characters.end(), std::greater_equal<>()) == characters.end())
+    return characters;
+  std::vector<char32_t> ordered = characters;
+  std::sort(ordered.begin(), ordered.end());
+  ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+  return ordered;
+}
+
+[[nodiscard]] bool IsCharacter(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+// A set of characters straight into `image`: measured, then each drawn,
+// read into its place in the image's store and boxed.
+CaptureOutcome CaptureSet(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule,
+                          const std::vector<char32_t>& requested, FontImage& image) {
+  CaptureOutcome outcome;
+  try {
+    CaptureSurface surface(font, std::move(face), std::nullopt);
+    TCanvas& canvas = surface.Canvas();
+    const std::vector<char32_t> set = Ordered(requested);
+    std::vector<char32_t> present;
+    present.reserve(set.size());
+    try {
+      for (const char32_t c : set) (IsCharacter(c) && canvas.HasCharacter(c) ? present : outcome.Missing).push_back(c);
+    } catch (const EFontError& error) {
+      outcome.Status = CaptureStatus::FontUnavailable;
+      outcome.Detail = error.what();
+      outcome.Missing.clear();
+      return outcome;
+    }
+    if (present.empty()) {
+      outcome.Status = CaptureStatus::NoCharacters;
+      outcome.Face = canvas.DrawnFace();
+      return outcome;
+    }
+    const auto count = static_cast<int>(std::min<std::size_t>(present.size(), INT_MAX));
+    present.resize(static_cast<std::size_t>(count));
+
+    std::vector<int> advances(present.size());
+    std::vector<TextInk> inks(present.size());
+    Placement at;
+    const CaptureOutcome measured = MeasureCell(
+        font, canvas, rule, count,
+        [&](int i, TSize& extent, TextInk& ink) {
+          const std::u32string_view text(&present[static_cast<std::size_t>(i)], 1);
+          extent = canvas.TextExtentW(text);
+          ink = canvas.InkBoundsW(text);
+          inks[static_cast<std::size_t>(i)] = ink;
+        },
+        advances, at);
+    std::vector<char32_t> missing = std::move(outcome.Missing);
+    outcome = measured;
+    outcome.Missing = std::move(missing);
+    if (outcome.Status != CaptureStatus::Captured) return outcome;
+
+    const std::size_t cellBytes =
+        static_cast<std::size_t>(outcome.CellWidth) * static_cast<std::size_t>(outcome.CellHeight);
+    std::vector<std::uint8_t> pixels;
+    if (present.size() > SIZE_MAX / cellBytes || !SizePixelStore(pixels, present.size() * cellBytes)) {
+      outcome.Status = CaptureStatus::GlyphOutOfMemory;
+      return outcome;
+    }
+    std::vector<GlyphMetrics> metrics(present.size());
+    surface.Prepare(outcome.CellWidth, outcome.CellHeight);
+    std::size_t i = 0;
+    try {
+      for (; i < present.size(); ++i) {
+        canvas.TextOutW(at.Left, at.Top, std::u32string_view(&present[i], 1));
+        std::uint8_t* cell = pixels.data() + i * cellBytes;
+        // Most of a cell is background, and a set may hold thousands of
+        // glyphs: only where the glyph's ink lies is read.
+        const TextInk& ink = inks[i];
+        const InkBox box = ink.Empty() ? InkBox{}
+                                       : surface.ReadBox(cell, outcome.InkShift + ink.Left, outcome.Baseline + ink.Top,
+                                                         outcome.InkShift + ink.Right, outcome.Baseline + ink.Bottom);
+        metrics[i] = {advances[i], box};
+      }
+    } catch (const EFontError& error) {
+      outcome.Status = CaptureStatus::FontUnavailable;
+      outcome.Detail = error.what();
+      outcome.FailedCode = static_cast<int>(i);
+      return outcome;
+    }
+
+    image = FontImage{};
+    image.CellWidth = outcome.CellWidth;
+    image.CellHeight = outcome.CellHeight;
+    image.Codes = count;
+    image.Pixels = std::move(pixels);
+    image.Baseline = outcome.Baseline;
+    image.Metrics = std::move(metrics);
+    image.CodePoints = std::move(present);
+    image.InkShift = outcome.InkShift;
+    return outcome;
+  } catch (const std::bad_alloc&) {
+    // The working memory: the lists, the rendered glyphs, the metrics.
+    CaptureOutcome failed;
+    failed.Status = CaptureStatus::ScratchOutOfMemory;
+    failed.CellWidth = outcome.CellWidth;
+    failed.CellHeight = outcome.CellHeight;
+    return failed;
+  }
+}
+
+std::shared_ptr<FontFace> OpenFaceBytes(std::span<const std::uint8_t> faceFile, CaptureOutcome& outcome) {
+  try {
+    return FontFace::FromBytes(faceFile);
+  } catch (const EFontError& error) {
+    outcome.Status = CaptureStatus::FontUnavailable;
+    outcome.Detail = error.what();
+    return nullptr;
+  }
+}
+
+FaceCharacters ListCharacters(const TFont& font, std::shared_ptr<FontFace> face) {
+  FaceCharacters listing;
+  try {
+    TBitmap surface;
+    TCanvas& canvas = surface.Canvas();
+    canvas.Font = font;
+    canvas.Face = std::move(face);
+    listing.Characters = canvas.MappedCharacters();
+    listing.Face = canvas.DrawnFace();
+  } catch (const EFontError& error) {
+    listing = FaceCharacters{};
+    listing.Status = CaptureStatus::FontUnavailable;
+    listing.Detail = error.what();
+  } catch (const std::bad_alloc&) {
+    listing = FaceCharacters{};
+    listing.Status = CaptureStatus::ScratchOutOfMemory;
+  }
+  return listing;
 }
 
 // Holds the live table's entries and metrics while a capture beside it uses
@@ -185,33 +411,69 @@ CaptureOutcome CaptureGlyphs(const TFont& font, const CodePage& encoding, CellRu
   return Capture(font, nullptr, encoding, rule);
 }
 
-CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
-                            FontImage& image) {
+namespace {
+
+CaptureOutcome CaptureAsideIn(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding,
+                              CellRule rule, FontImage& image) {
   const TableSetAside aside;
-  const CaptureOutcome outcome = Capture(font, nullptr, encoding, rule);
+  const CaptureOutcome outcome = Capture(font, std::move(face), encoding, rule);
   if (outcome.Status == CaptureStatus::Captured) image = SnapshotGlyphs();
   return outcome;
+}
+
+CaptureOutcome CaptureRequested(const TFont& font, std::shared_ptr<FontFace> face, const CaptureRequest& request,
+                                FontImage& image) {
+  if (request.Characters) return CaptureSet(font, std::move(face), request.Rule, *request.Characters, image);
+  return CaptureAsideIn(font, std::move(face), request.Encoding, request.Rule, image);
+}
+
+}  // namespace
+
+CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
+                            FontImage& image) {
+  return CaptureAsideIn(font, nullptr, encoding, rule, image);
+}
+
+CaptureOutcome CaptureImage(const TFont& font, const CaptureRequest& request, FontImage& image) {
+  return CaptureRequested(font, nullptr, request, image);
+}
+
+CaptureOutcome CaptureImage(const TFont& font, std::span<const std::uint8_t> faceFile, const CaptureRequest& request,
+                            FontImage& image) {
+  CaptureOutcome outcome;
+  std::shared_ptr<FontFace> face = OpenFaceBytes(faceFile, outcome);
+  if (!face) return outcome;
+  return CaptureRequested(font, std::move(face), request, image);
+}
+
+FaceCharacters ListFaceCharacters(const TFont& font) { return ListCharacters(font, nullptr); }
+
+FaceCharacters ListFaceCharacters(const TFont& font, std::span<const std::uint8_t> faceFile) {
+  CaptureOutcome outcome;
+  std::shared_ptr<FontFace> face = OpenFaceBytes(faceFile, outcome);
+  if (!face) {
+    FaceCharacters listing;
+    listing.Status = outcome.Status;
+    listing.Detail = outcome.Detail;
+    return listing;
+  }
+  return ListCharacters(font, std::move(face));
 }
 
 CaptureOutcome MeasureCaptureCell(const TFont& font) {
   TBitmap surface;
   surface.SetWidth(SurfaceSize);
   surface.SetHeight(SurfaceSize);
-  surface.Canvas().Font = font;
+  TCanvas& canvas = surface.Canvas();
+  canvas.Font = font;
   std::array<int, GlyphCount> advances{};
-  int baseline = 0;
-  return MeasureCell(font, surface.Canvas(), CellRule::AtLeastEm, advances, baseline);
+  Placement at;
+  return MeasureCodes(font, canvas, CellRule::AtLeastEm, CodePage(font.Charset).PcGraphics(), advances, at);
 }
 
 CaptureOutcome CaptureGlyphs(const TFont& font, std::span<const std::uint8_t> faceFile, CellRule rule) {
-  std::shared_ptr<FontFace> face;
-  try {
-    face = FontFace::FromBytes(faceFile);
-  } catch (const EFontError& error) {
-    CaptureOutcome outcome;
-    outcome.Status = CaptureStatus::FontUnavailable;
-    outcome.Detail = error.what();
-    return outcome;
-  }
+  CaptureOutcome outcome;
+  std::shared_ptr<FontFace> face = OpenFaceBytes(faceFile, outcome);
+  if (!face) return outcome;
   return Capture(font, std::move(face), std::nullopt, rule);
 }

@@ -10,9 +10,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
-// Draws the 256 character codes of a font on a 72 x 72 surface and stores
-// them in Glyphs, all in one cell whose sides are multiples of 8.
+// Draws the 256 character codes of a font, or any set of its characters, on
+// a 72 x 72 surface and keeps them in one cell whose sides are multiples of 8.
+// The cell holds every ink pixel the face draws: its ascent reaches the
+// highest ink, its height the lowest, and where ink lies left of a glyph's
+// origin every glyph moves right by the same number of columns (InkShift).
 
 inline constexpr int SurfaceSize = 72;
 
@@ -29,21 +33,27 @@ enum class CaptureStatus {
   GlyphOutOfMemory,    // codes 0..FailedCode-1 are stored, the rest empty
   FontUnavailable,     // the face could not be loaded; the table keeps its contents
                        // (should it fail mid-capture: as GlyphOutOfMemory)
+  NoCharacters,        // a set of characters of which the face has none
 };
 
 struct CaptureOutcome {
   CaptureStatus Status = CaptureStatus::Captured;
   int CellWidth = 0;    // W, once measured
   int CellHeight = 0;   // C, once measured
+  int Baseline = 0;     // the cell's baseline row, once measured
+  int InkShift = 0;     // columns every glyph is moved right, once measured
   int FailedCode = -1;  // with GlyphOutOfMemory, or FontUnavailable mid-capture
   std::string Detail;   // with FontUnavailable: what the renderer said
   ResolvedFace Face;    // the face drawn, once the face has loaded
+  // With a set of characters: those the face lacks, ascending. They are left
+  // out of the image; with NoCharacters, the whole set.
+  std::vector<char32_t> Missing;
 };
 
 // How wide the cell is. The window's rule: the widest advance, but never
 // narrower than the em. Tight: the widest advance or ink extent, whichever is
-// larger, so a narrow console face keeps its narrow cell. Both round up to 8;
-// the height is the same in both.
+// larger, so a narrow console face keeps its narrow cell. Both also hold the
+// ink shift plus the rightmost ink, round up to 8, and make the same height.
 enum class CellRule { AtLeastEm, Tight };
 
 [[nodiscard]] CaptureOutcome CaptureGlyphs(const TFont& font, CellRule rule = CellRule::AtLeastEm);
@@ -60,6 +70,44 @@ enum class CellRule { AtLeastEm, Tight };
 // cannot fail.
 [[nodiscard]] CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
                                           FontImage& image);
+
+// What a capture into an image is asked for.
+struct CaptureRequest {
+  CellRule Rule = CellRule::AtLeastEm;
+  // The code page of the 256 codes; unset, the one Font.Charset names.
+  // Ignored with Characters.
+  std::optional<CodePage> Encoding;
+  // A set of Unicode characters in place of the 256 codes, ascending and
+  // distinct (any other order is sorted and repeats dropped).
+  std::optional<std::vector<char32_t>> Characters;
+};
+
+// The one entry point for a capture into an image, never touching Glyphs.
+// Without Characters it is CaptureAside. With them, glyph i of the image is
+// the i-th character of the set that the face has, and image.CodePoints
+// lists them; the others are left out and listed in the outcome's Missing;
+// none at all gives NoCharacters. Memory grows with the glyphs captured: one
+// cell each, and each glyph rendered once. `image` is set only when the
+// capture succeeds. Out of memory: ScratchOutOfMemory for the working memory
+// (the measuring, the rendered glyphs), GlyphOutOfMemory (FailedCode -1) for
+// the image's pixels.
+[[nodiscard]] CaptureOutcome CaptureImage(const TFont& font, const CaptureRequest& request, FontImage& image);
+// The same drawn in the face that a font file's bytes hold, as the other
+// face-bytes capture below.
+[[nodiscard]] CaptureOutcome CaptureImage(const TFont& font, std::span<const std::uint8_t> faceFile,
+                                          const CaptureRequest& request, FontImage& image);
+
+// Every character the face that `font` is drawn in maps, ascending (its
+// Unicode map, or a symbol face's symbol map), found as the capture finds
+// the face; what `--chars all` captures.
+struct FaceCharacters {
+  CaptureStatus Status = CaptureStatus::Captured;  // or FontUnavailable, ScratchOutOfMemory
+  std::string Detail;                              // with FontUnavailable
+  ResolvedFace Face;
+  std::vector<char32_t> Characters;
+};
+[[nodiscard]] FaceCharacters ListFaceCharacters(const TFont& font);
+[[nodiscard]] FaceCharacters ListFaceCharacters(const TFont& font, std::span<const std::uint8_t> faceFile);
 
 // The capture's measuring pass alone, which leaves Glyphs untouched: the cell
 // W x C and the face; Status is Captured when a capture of `font` would fit

@@ -35,7 +35,9 @@ std::array<char32_t, GlyphCount> ContainerCodePoints(const CodePage& codePage) {
   for (int code = 0; code < GlyphCount; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
     const char32_t cp = codePage.ToUnicode(byte);
-    const bool real = code >= 32 && codePage.Defined(byte) && !taken.contains(cp);
+    // Controls are drawn as spaces, unless the code page draws the PC's pictures for them.
+    const bool drawn = code >= 32 || (codePage.PcGraphics() && code > 0);
+    const bool real = drawn && codePage.Defined(byte) && !taken.contains(cp);
     points[code] = real ? cp : NoCodePoint;
     if (real) taken.insert(cp);
   }
@@ -62,6 +64,10 @@ bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs
   }
   if (image.Baseline < 0 || image.Baseline > image.CellHeight) {
     error = "the baseline lies outside the cell";
+    return false;
+  }
+  if (image.InkShift < 0 || image.InkShift > image.CellWidth) {
+    error = "the origin lies outside the cell";
     return false;
   }
   for (std::size_t i = 0; i < image.CodePoints.size(); ++i) {

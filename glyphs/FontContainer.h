@@ -40,10 +40,11 @@ struct FaceDescription {
                                            std::string encodingName);
 
 // A code's Unicode value in a container: the code page's character. Codes
-// 0..31 (drawn as spaces), codes the code page leaves undefined (all of them
-// with the symbol charset) and a character a lower code already names take
-// U+F700 + code in the Private Use Area instead, so no glyph claims a
-// character it does not show; NoCodePoint where a real character holds even that.
+// 0..31 (drawn as spaces; with the PC's pictures only code 0), codes the code
+// page leaves undefined (all of them with the symbol charset) and a character
+// a lower code already names take U+F700 + code in the Private Use Area
+// instead, so no glyph claims a character it does not show; NoCodePoint where
+// a real character holds even that.
 inline constexpr char32_t FallbackCodePoints = 0xF700;
 inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
 [[nodiscard]] std::array<char32_t, GlyphCount> ContainerCodePoints(const CodePage& codePage);
@@ -55,13 +56,13 @@ struct ContainerGlyph {
   InkBox Ink;
 };
 
-// The image checked for the writers: a cell, a baseline inside it, an advance
-// of at most MaxContainerAdvance either way for every glyph (a damaged face may
-// draw backwards), an ink box inside the cell and, for a set, ascending
-// Unicode characters, one a glyph. The box is the metrics' own, the smallest
-// that holds the glyph's ink as the capture measured it, so the pixels are
-// not scanned again. The image may be cropped (FontImage::InkStarts). False
-// with the reason otherwise.
+// The image checked for the writers: a cell, a baseline and an origin column
+// (the ink shift) inside it, an advance of at most MaxContainerAdvance either
+// way for every glyph (a damaged face may draw backwards), an ink box inside
+// the cell and, for a set, ascending Unicode characters, one a glyph. The box
+// is the metrics' own, the smallest that holds the glyph's ink as the capture
+// measured it, so the pixels are not scanned again. The image may be cropped
+// (FontImage::InkStarts). False with the reason otherwise.
 inline constexpr int MaxContainerAdvance = 32767;
 [[nodiscard]] bool ContainerGlyphs(const FontImage& image, std::vector<ContainerGlyph>& glyphs, std::string& error);
 

@@ -24,6 +24,7 @@ FontImage SnapshotGlyphs() {
   FontImage image = SnapshotGlyphs(Glyphs);
   if (GlyphsMetrics.Known && image.Codes > 0) {
     image.Baseline = GlyphsMetrics.Baseline;
+    image.InkShift = GlyphsMetrics.InkShift;
     image.Metrics.assign(GlyphsMetrics.Codes, GlyphsMetrics.Codes + image.Codes);
   }
   return image;

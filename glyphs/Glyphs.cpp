@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 TGlyphEntry Glyphs[GlyphCount];
 TGlyphTableMetrics GlyphsMetrics;
@@ -81,4 +82,18 @@ void ReleaseGlyphMemory(void* block) {
   } else {
     std::free(block);
   }
+}
+
+bool SizePixelStore(std::vector<std::uint8_t>& pixels, std::size_t size) {
+  if (currentAllocator != nullptr) {
+    void* block = currentAllocator(size != 0 ? size : 1);
+    if (block == nullptr) return false;
+    ReleaseGlyphMemory(block);
+  }
+  try {
+    pixels.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }

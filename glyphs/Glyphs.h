@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 inline constexpr int GlyphCount = 256;
 
@@ -33,11 +34,13 @@ struct GlyphMetrics {
 };
 
 // What the capture measured beside the pixels of the entries it stored: the
-// cell's baseline row and each code's advance and ink box. Set with the
-// entries, and emptied with them by ClearGlyphs.
+// cell's baseline row, the columns every glyph was moved right, and each
+// code's advance and ink box. Set with the entries, and emptied with them by
+// ClearGlyphs.
 struct TGlyphTableMetrics {
   bool Known = false;  // false until a capture stores its first entry
   int Baseline = 0;    // rows from the top of the cell to the baseline (the ascent)
+  int InkShift = 0;    // each glyph's origin is at this column, so ink left of it stays in the cell
   GlyphMetrics Codes[GlyphCount];
 };
 extern TGlyphTableMetrics GlyphsMetrics;
@@ -59,3 +62,9 @@ using GlyphReleaser = void (*)(void* block);
 void SetGlyphAllocator(GlyphAllocator allocator, GlyphReleaser releaser = nullptr);
 [[nodiscard]] void* AllocateGlyphMemory(std::size_t size);
 void ReleaseGlyphMemory(void* block);
+
+// Sizes the pixel store of an image, size bytes of 0; false when there is no
+// memory for it. A replaced allocator is asked for a block of that size first
+// (and given it back), so a test's allocator refuses a store as it refuses a
+// pixel block.
+[[nodiscard]] bool SizePixelStore(std::vector<std::uint8_t>& pixels, std::size_t size);

@@ -103,6 +103,7 @@ void TForm1::LoadFontData() {
       close();
       return;
     case CaptureStatus::FontUnavailable:
+    case CaptureStatus::NoCharacters:  // a set is never asked for here
       ShowMessage(QStringLiteral("Error: Could not load the font!"));
       return;
   }
@@ -152,7 +153,8 @@ QString TightCellFailure(const CaptureOutcome& outcome) {
     case CaptureStatus::CellTooWide: return QStringLiteral("Error: Font is too wide to dump!");
     case CaptureStatus::ScratchOutOfMemory:
     case CaptureStatus::GlyphOutOfMemory: return QStringLiteral("Error: Not enough memory for the tight cell!");
-    case CaptureStatus::FontUnavailable: return QStringLiteral("Error: Could not load the font!");
+    case CaptureStatus::FontUnavailable:
+    case CaptureStatus::NoCharacters: return QStringLiteral("Error: Could not load the font!");
   }
   return {};
 }

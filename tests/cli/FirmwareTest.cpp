@@ -59,7 +59,8 @@ TEST_P(Firmware, AnAvrReadsEveryGlyphFromFlashAndPrintsTheCapturedPixels) {
       {"-mmcu=atmega328p", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-I", dir.Path(),
        "-DFONT_C=\"font.c\"", "-DARRAY=font_c", "-DGFX_HEADER=\"gfx.h\"", "-DGFX=Gfx",
        "-DCELL_W=" + std::to_string(image.CellWidth), "-DCELL_H=" + std::to_string(image.CellHeight),
-       "-DBASELINE=" + std::to_string(image.Baseline), "-o", dir.File("firmware.elf"), TestDataFile("avr/firmware.c").string()});
+       "-DBASELINE=" + std::to_string(image.Baseline), "-DORIGIN_X=" + std::to_string(image.InkShift), "-o",
+       dir.File("firmware.elf"), TestDataFile("avr/firmware.c").string()});
   ASSERT_EQ(built.Status, 0) << built.Err;
   EXPECT_EQ(built.Err, "");
   const ProgramRun ran = RunProgram(FindProgram("simavr"), {"-m", "atmega328p", "-f", "16000000", dir.File("firmware.elf")});

@@ -7,6 +7,7 @@
 
 #include "AllocationSeam.h"
 #include "EmptyFontConfig.h"
+#include "FreeTypeOracle.h"
 #include "GlyphTables.h"
 #include "InkPicture.h"
 #include "TestFonts.h"
@@ -243,6 +244,19 @@ TEST_F(CaptureTest, FontThatCannotLoadKeepsPreviousTable) {
   EXPECT_TRUE(TableIs(before));
 }
 
+// Where the capture draws each sample on its surface: the origin at column
+// InkShift, the line's top so that its baseline lands on the cell's.
+struct Placement {
+  int X = 0;
+  int Y = 0;
+};
+
+Placement PlacementOf(const TFont& font, const CaptureOutcome& outcome) {
+  Surface surface;
+  surface.Canvas().Font = font;
+  return {outcome.InkShift, outcome.Baseline - surface.Canvas().Baseline()};
+}
+
 // Italic glyphs reach past their advance, so anything left over from the
 // previous code would show here.
 TEST_F(CaptureTest, EachGlyphEqualsItsDrawingOnAFreshSurface) {
@@ -253,11 +267,12 @@ TEST_F(CaptureTest, EachGlyphEqualsItsDrawingOnAFreshSurface) {
   const CaptureOutcome outcome = CaptureGlyphs(font);
   ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
   const int width = outcome.CellWidth, height = outcome.CellHeight;
+  const Placement at = PlacementOf(font, outcome);
   for (int code = 0; code < GlyphCount; ++code) {
     Surface fresh(SurfaceSize, SurfaceSize);
     fresh.Canvas().Font = font;
     const char sample = static_cast<char>(code < 32 ? 32 : code);
-    fresh.Canvas().TextOut(0, 0, std::string_view(&sample, 1));
+    fresh.Canvas().TextOut(at.X, at.Y, std::string_view(&sample, 1));
     Bytes expected;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) expected.push_back(fresh.Bitmap().ScanLine(y)[x] == 0x0000 ? 1 : 0);
@@ -275,7 +290,7 @@ struct Drawing {
   InkBox InkInCell;
 };
 
-Drawing DrawAlone(const TFont& font, int code, int width, int height) {
+Drawing DrawAlone(const TFont& font, int code, int width, int height, Placement at = {}) {
   TBitmap surface;
   surface.SetWidth(SurfaceSize);
   surface.SetHeight(SurfaceSize);
@@ -284,8 +299,8 @@ Drawing DrawAlone(const TFont& font, int code, int width, int height) {
   const std::string_view text(&sample, 1);
   TCanvas& canvas = surface.Canvas();
   canvas.Font = font;
-  Drawing drawing{canvas.TextExtent(text).cx, canvas.InkExtent(text), canvas.Baseline(), {}};
-  const InkPicture ink = Drawn(font, std::string(text));
+  Drawing drawing{canvas.TextExtent(text).cx, canvas.InkExtent(text), canvas.Baseline() + at.Y, {}};
+  const InkPicture ink = Drawn(font, std::string(text), at.X, at.Y);
   int left = width, top = height, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -305,9 +320,11 @@ TEST_P(CapturedMetrics, AreWhatTheCanvasMeasuresAndBoxTheInkExactly) {
   ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
   const FontImage image = SnapshotGlyphs();
   ASSERT_EQ(image.Metrics.size(), static_cast<std::size_t>(GlyphCount));
+  EXPECT_EQ(image.InkShift, outcome.InkShift);
+  const Placement at = PlacementOf(font, outcome);
   int inked = 0;
   for (int code = 0; code < GlyphCount; ++code) {
-    const Drawing drawing = DrawAlone(font, code, outcome.CellWidth, outcome.CellHeight);
+    const Drawing drawing = DrawAlone(font, code, outcome.CellWidth, outcome.CellHeight, at);
     const GlyphMetrics& metrics = image.Metrics[static_cast<std::size_t>(code)];
     ASSERT_EQ(metrics.Advance, drawing.Advance) << "code " << code;
     ASSERT_EQ(metrics.Ink, drawing.InkInCell) << "code " << code;
@@ -352,27 +369,53 @@ TEST_F(CaptureTest, ClearingTheTableForgetsItsMetrics) {
   EXPECT_TRUE(SnapshotGlyphs().Metrics.empty());
 }
 
-// The tight cell is as wide as the widest advance or ink, rounded up to 8,
-// whatever the em, and cuts no ink off on the right.
+// Where a sample's ink lies from its origin on the baseline, found by
+// drawing it far from the edges of a large surface: the columns left of the
+// origin and right of it (one past the ink), nothing for a blank sample.
+struct InkReach {
+  int Left = 0;
+  int Right = 0;
+};
+
+InkReach ReachOf(const TFont& font, const std::string& text) {
+  constexpr int Margin = 72;
+  Surface surface(3 * Margin, 3 * Margin);
+  surface.Canvas().Font = font;
+  surface.Canvas().TextOut(Margin, Margin, text);
+  const InkPicture ink = PixelsOf(surface.Bitmap(), ColorTo565(font.Color));
+  InkReach reach;
+  for (int y = 0; y < ink.Height; ++y)
+    for (int x = 0; x < ink.Width; ++x)
+      if (ink.At(x, y)) reach = {std::max(reach.Left, Margin - x), std::max(reach.Right, x - Margin + 1)};
+  return reach;
+}
+
+// The tight cell is as wide as the widest advance or ink, and the ink shift
+// plus the rightmost ink, rounded up to 8, whatever the em; it cuts no ink off.
 class TightCell : public CaptureTest, public testing::WithParamInterface<TFont> {};
 
 TEST_P(TightCell, HoldsTheWidestAdvanceOrInkAndNoMore) {
   const TFont font = GetParam();
-  int widest = 1;
+  int widest = 1, shift = 0, rightmost = 0;
   for (int code = 0; code < GlyphCount; ++code) {
     const Drawing drawing = DrawAlone(font, code, 1, 1);
-    widest = std::max({widest, drawing.Advance, drawing.InkExtent});
+    const InkReach reach = ReachOf(font, std::string(1, static_cast<char>(code < 32 ? 32 : code)));
+    widest = std::max({widest, drawing.Advance, reach.Right});
+    shift = std::max(shift, reach.Left);
+    rightmost = std::max(rightmost, reach.Right);
   }
   const CaptureOutcome window = CaptureGlyphs(font);
   ASSERT_EQ(window.Status, CaptureStatus::Captured);
   const CaptureOutcome tight = CaptureGlyphs(font, CellRule::Tight);
   ASSERT_EQ(tight.Status, CaptureStatus::Captured);
-  EXPECT_EQ(tight.CellWidth, RoundUp8(widest));
+  EXPECT_EQ(tight.InkShift, shift);
+  EXPECT_EQ(tight.CellWidth, RoundUp8(std::max(widest, shift + rightmost)));
   EXPECT_EQ(tight.CellHeight, window.CellHeight) << "the height follows the same rule";
   EXPECT_LE(tight.CellWidth, window.CellWidth);
+  const Placement at = PlacementOf(font, tight);
   for (int code = 0; code < GlyphCount; ++code) {
     const char sample = static_cast<char>(code < 32 ? 32 : code);
-    const InkPicture drawn = Drawn(font, std::string(1, sample));
+    const InkPicture drawn = Drawn(font, std::string(1, sample), at.X, at.Y);
     const TGlyphEntry& entry = Glyphs[code];
     ASSERT_EQ(entry.Width, tight.CellWidth);
     for (int y = 0; y < tight.CellHeight; ++y)
@@ -457,6 +500,43 @@ TEST_F(CaptureTest, UnderlineBecomesPartOfEveryGlyph) {
     EXPECT_GT(InkCount(Glyphs[code]), static_cast<int>(std::count(before.begin(), before.end(), 1))) << "code " << code;
   }
 }
+
+// With the PC's pictures, codes 1..31 and 0x7F draw them; code 0 and every
+// other code page keep the space.
+struct PcGraphicsCase {
+  const char* Name;
+  bool Pictures;
+};
+
+void PrintTo(const PcGraphicsCase& c, std::ostream* out) { *out << c.Name; }
+
+class PcGraphicsCapture : public CaptureTest, public testing::WithParamInterface<PcGraphicsCase> {};
+
+TEST_P(PcGraphicsCapture, DrawsWhatFreeTypeDrawsForEachCodesCharacter) {
+  const TFont font = MakeFontInPoints("DejaVu Sans Mono", 12);
+  const CodePage oem(OEM_CHARSET);
+  const CodePage page = GetParam().Pictures ? oem.WithPcGraphics() : oem;
+  const CaptureOutcome outcome = CaptureGlyphs(font, page);
+  ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
+  const FontImage image = SnapshotGlyphs();
+  const FreeTypeOracle freeType(outcome.Face);
+  int pictures = 0;
+  for (int code = 0; code < GlyphCount; ++code) {
+    const bool control = code < 32 && !(GetParam().Pictures && code > 0);
+    const char32_t character = control ? U' ' : page.ToUnicode(static_cast<std::uint8_t>(code));
+    int outside = 0;
+    const std::vector<std::uint8_t> expected =
+        freeType.Cell(character, image.CellWidth, image.CellHeight, image.InkShift, image.Baseline, outside);
+    ASSERT_EQ(outside, 0) << "code " << code;
+    ASSERT_EQ(GlyphOf(image, code), expected) << "code " << code;
+    if (code < 32 && std::count(expected.begin(), expected.end(), 1) > 0) ++pictures;
+  }
+  EXPECT_EQ(pictures, GetParam().Pictures ? 31 : 0) << "each picture has ink; plain controls have none";
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage437, PcGraphicsCapture,
+                         testing::Values(PcGraphicsCase{"WithThePcsPictures", true}, PcGraphicsCase{"AsIconvHasIt", false}),
+                         [](const testing::TestParamInfo<PcGraphicsCase>& info) { return info.param.Name; });
 
 // Terminus OTB carries only bitmap strikes; each must come through the
 // capture exactly as the strike stores it.

@@ -35,11 +35,13 @@ std::string_view Text(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Every glyph read back, drawn into a cell from the baseline, equals the capture's.
-void ExpectCapturedPixels(const ReadFont& read, const FontImage& image, int baseline, int firstCode) {
+void ExpectCapturedPixels(const ReadFont& read, const FontImage& image, int originColumn, int baseline, int firstCode) {
   std::vector<std::uint8_t> cell(image.GlyphBytes());
   for (std::size_t g = 0; g < read.Glyphs.size(); ++g) {
     const int code = firstCode + static_cast<int>(g);
-    ASSERT_TRUE(DrawIntoCell(read.Glyphs[g], image.CellWidth, image.CellHeight, baseline, cell.data())) << code;
+    ASSERT_TRUE(DrawIntoCell(read.Glyphs[g], image.CellWidth, image.CellHeight, baseline, cell.data(),
+                             originColumn))
+        << code;
     ASSERT_TRUE(std::equal(cell.begin(), cell.end(), image.Glyph(code))) << "code " << code;
   }
 }
@@ -79,7 +81,7 @@ TEST_P(ContainerRoundTrip, BdfHoldsEveryGlyphCroppedFromTheBaselineWithItsAdvanc
     EXPECT_EQ(glyph.Width, ink.Width) << code;  // cropped to the ink, no more
     EXPECT_EQ(glyph.Height, ink.Height) << code;
   }
-  ExpectCapturedPixels(read, font_.Image, font_.Image.Baseline, 0);
+  ExpectCapturedPixels(read, font_.Image, font_.Image.InkShift, font_.Image.Baseline, 0);
 }
 
 TEST_P(ContainerRoundTrip, PsfHoldsEveryCellAndTheCodePagesCharacters) {
@@ -102,7 +104,7 @@ TEST_P(ContainerRoundTrip, PsfHoldsEveryCellAndTheCodePagesCharacters) {
     const auto points = ContainerCodePoints(font_.Face.Encoding);
     for (int code = 0; code < GlyphCount; ++code)
       EXPECT_EQ(read.Glyphs[static_cast<std::size_t>(code)].Characters, std::vector<char32_t>{points[code]}) << code;
-    ExpectCapturedPixels(read, font_.Image, 0, 0);
+    ExpectCapturedPixels(read, font_.Image, 0, 0, 0);
   }
 }
 
@@ -121,7 +123,7 @@ TEST_P(ContainerRoundTrip, GfxHoldsTheRangeCroppedToInkFromTheBaseline) {
       EXPECT_EQ(glyph.Advance, font_.Image.Metrics[static_cast<std::size_t>(code)].Advance) << code;
       EXPECT_EQ(glyph.Width, font_.Image.Metrics[static_cast<std::size_t>(code)].Ink.Width) << code;
     }
-    ExpectCapturedPixels(read, font_.Image, font_.Image.Baseline, range.First);
+    ExpectCapturedPixels(read, font_.Image, font_.Image.InkShift, font_.Image.Baseline, range.First);
   }
 }
 
@@ -435,5 +437,28 @@ INSTANTIATE_TEST_SUITE_P(Faces, DamagedHheaMetrics,
                          testing::Values(LineMetricsCase{"BaselineAboveTheCell", -1000, -3000},
                                          LineMetricsCase{"BaselineBelowTheCell", 4000, 3000}),
                          [](const testing::TestParamInfo<LineMetricsCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+TEST(ContainerCodePoints, ThePcsPicturesAreRealCharactersAndCodeZeroStaysInThePrivateUseArea) {
+  const CodePage oem(OEM_CHARSET);
+  const CodePage pc = oem.WithPcGraphics();
+  const auto plain = ContainerCodePoints(oem), pictures = ContainerCodePoints(pc);
+  EXPECT_EQ(pictures[0], FallbackCodePoints);
+  for (int code = 1; code < GlyphCount; ++code) {
+    const bool picture = code < 0x20 || code == 0x7F;
+    if (picture) {
+      EXPECT_EQ(pictures[code], pc.ToUnicode(static_cast<std::uint8_t>(code))) << code;
+      // iconv's code page 437 names 0x7F DELETE, a character of its own.
+      EXPECT_EQ(plain[code], code == 0x7F ? U'\x7F' : FallbackCodePoints + static_cast<char32_t>(code)) << code;
+    } else {
+      EXPECT_EQ(pictures[code], plain[code]) << code;
+    }
+  }
+  EXPECT_EQ(pictures[0x01], U'\u263A');
+  EXPECT_EQ(pictures[0x7F], U'\u2302');
+}
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST_P(GfxHeader, ARendererFollowingTheFieldsDrawsTheCapturedPixels) {
       FindProgram("cc"), {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-DFONT=TestFont",
                           "-DFONT_HEADER=\"" + header_ + "\"", "-DCELL_W=" + std::to_string(image.CellWidth),
                           "-DCELL_H=" + std::to_string(image.CellHeight), "-DBASELINE=" + std::to_string(image.Baseline),
-                          TestDataFile("gfx/render.c").string(), "-o", dir_.File("render")});
+                          "-DORIGIN_X=" + std::to_string(image.InkShift), TestDataFile("gfx/render.c").string(), "-o",
+                          dir_.File("render")});
   ASSERT_EQ(built.Status, 0) << built.Err;
   const ProgramRun drawn = RunProgram(dir_.File("render"), {});
   ASSERT_EQ(drawn.Status, 0) << drawn.Out;

@@ -128,7 +128,8 @@ TEST_P(X11Font, TheServerListsItWithOurMetricsAndDrawsTheCapturedPixels) {
     const GlyphMetrics& m = image.Metrics[static_cast<std::size_t>(code)];
     const InkBox ink = InkBoxOf(image.Glyph(code), image.CellWidth, image.CellHeight);
     const XMetrics ours = ink.Empty() ? XMetrics{m.Advance, 0, 0, 0, 0}
-                                      : XMetrics{m.Advance, ink.Left, ink.Left + ink.Width, image.Baseline - ink.Top,
+                                      : XMetrics{m.Advance, ink.Left - image.InkShift,
+                                                 ink.Left - image.InkShift + ink.Width, image.Baseline - ink.Top,
                                                  ink.Top + ink.Height - image.Baseline};
     ASSERT_TRUE(listedMetrics.contains(points[code])) << code;
     EXPECT_EQ(listedMetrics[points[code]], ours) << "code " << code;
@@ -149,7 +150,7 @@ TEST_P(X11Font, TheServerListsItWithOurMetricsAndDrawsTheCapturedPixels) {
     XFillRectangle(display, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSetForeground(display, gc, 1);
     XChar2b character{static_cast<unsigned char>(points[code] >> 8), static_cast<unsigned char>(points[code] & 0xFF)};
-    XDrawString16(display, pixmap, gc, Margin, Margin + image.Baseline, &character, 1);
+    XDrawString16(display, pixmap, gc, Margin + image.InkShift, Margin + image.Baseline, &character, 1);
     XImage* drawn = XGetImage(display, pixmap, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 1, XYPixmap);
     ASSERT_NE(drawn, nullptr);
     int wrong = 0;

@@ -406,13 +406,14 @@ bool ReadGfxStrictly(std::string_view source, ReadFont& font, std::string& error
   return true;
 }
 
-bool DrawIntoCell(const ReadGlyph& glyph, int cellWidth, int cellHeight, int baseline, std::uint8_t* cell) {
+bool DrawIntoCell(const ReadGlyph& glyph, int cellWidth, int cellHeight, int baseline, std::uint8_t* cell,
+                  int originColumn) {
   std::memset(cell, 0, static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight));
   for (int y = 0; y < glyph.Height; ++y) {
     for (int x = 0; x < glyph.Width; ++x) {
       if (glyph.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.Width) + static_cast<std::size_t>(x)] == 0)
         continue;
-      const int cx = glyph.Left + x, cy = baseline + glyph.Top + y;
+      const int cx = originColumn + glyph.Left + x, cy = baseline + glyph.Top + y;
       if (cx < 0 || cy < 0 || cx >= cellWidth || cy >= cellHeight) return false;
       cell[static_cast<std::size_t>(cy) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(cx)] = 1;
     }

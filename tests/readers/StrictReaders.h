@@ -38,6 +38,6 @@ struct ReadFont {
 [[nodiscard]] bool ReadGfxStrictly(std::string_view text, ReadFont& font, std::string& error);
 
 // A glyph drawn back into a cell of the image's size with the origin at
-// (0, baseline); false when it would fall outside the cell.
+// (originColumn, baseline); false when it would fall outside the cell.
 [[nodiscard]] bool DrawIntoCell(const ReadGlyph& glyph, int cellWidth, int cellHeight, int baseline,
-                                std::uint8_t* cell);
+                                std::uint8_t* cell, int originColumn = 0);

@@ -72,11 +72,12 @@ inline InkPicture PixelsOf(const TBitmap& bitmap, std::uint16_t pixel) {
   return picture;
 }
 
-// The bytes drawn at (0, 0) on a fresh 72 x 72 surface, as the font's ink.
-inline InkPicture Drawn(const TFont& font, const std::string& bytes) {
+// The bytes drawn at (x, y), (0, 0) unless given, on a fresh 72 x 72 surface,
+// as the font's ink.
+inline InkPicture Drawn(const TFont& font, const std::string& bytes, int x = 0, int y = 0) {
   Surface surface;
   surface.Canvas().Font = font;
-  surface.Canvas().TextOut(0, 0, bytes);
+  surface.Canvas().TextOut(x, y, bytes);
   return PixelsOf(surface.Bitmap(), ColorTo565(font.Color));
 }
 

@@ -3,8 +3,9 @@
  * (the byte for code c, strip j, row k at c * (W/8) * C + j * C + k), then each
  * glyph of the GFX font drawn as Adafruit-GFX draws it, at the cursor on the
  * baseline. A glyph is a line "C code" or "G code advance", then one line per
- * row, '#' ink and '_' background. The build names FONT_C (the C array's file),
- * ARRAY, GFX_HEADER (the header), GFX, CELL_W, CELL_H and BASELINE. */
+ * row, '#' ink and '_' background, with the cursor at column ORIGIN_X. The
+ * build names FONT_C (the C array's file), ARRAY, GFX_HEADER (the header), GFX,
+ * CELL_W, CELL_H, BASELINE and ORIGIN_X. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/pgmspace.h>
@@ -87,7 +88,7 @@ int main(void) {
       for (y = 0; y < h; ++y)
         for (x = 0; x < w; ++x) {
           if (!(bit++ & 7)) bits = pgm_read_byte(&bitmap[offset++]);
-          if (bits & 0x80) cell[BASELINE + yo + y][xo + x] = '#';
+          if (bits & 0x80) cell[BASELINE + yo + y][ORIGIN_X + xo + x] = '#';
           bits <<= 1;
         }
       Put('G');

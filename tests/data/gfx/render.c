@@ -2,8 +2,8 @@
  * fields: the bitmap bits run on across rows, most significant bit first, and
  * the glyph's top-left corner lies xOffset, yOffset from the cursor on the
  * baseline. Prints each glyph as rows of '#' and '.' in a W x H cell with the
- * cursor at (0, BASELINE). FONT, FONT_HEADER, CELL_W, CELL_H and BASELINE come
- * from the compiler's command line. */
+ * cursor at (ORIGIN_X, BASELINE). FONT, FONT_HEADER, CELL_W, CELL_H, BASELINE
+ * and ORIGIN_X come from the compiler's command line. */
 #include FONT_HEADER
 
 #include <stdio.h>
@@ -23,7 +23,7 @@ int main(void) {
     memset(cell, '.', sizeof cell);
     for (y = 0; y < glyph->height; ++y) {
       for (x = 0; x < glyph->width; ++x) {
-        int px = glyph->xOffset + x, py = BASELINE + glyph->yOffset + y;
+        int px = ORIGIN_X + glyph->xOffset + x, py = BASELINE + glyph->yOffset + y;
         if (!(bit++ & 7)) bits = bitmap[offset++];
         if (bits & 0x80) {
           if (px < 0 || py < 0 || px >= CELL_W || py >= CELL_H) {
