@@ -446,9 +446,10 @@ TEST_F(CaptureTest, ItalicInkPastTheAdvanceWidensTheTightCell) {
   ASSERT_GT(w.InkExtent, RoundUp8(widestAdvance)) << "the ink stays in the cell the advances make, so nothing is tried";
   const CaptureOutcome tight = CaptureGlyphs(font, CellRule::Tight);
   ASSERT_EQ(tight.Status, CaptureStatus::Captured);
-  EXPECT_EQ(tight.CellWidth, RoundUp8(w.InkExtent));
+  // W's ink reaches furthest right, from an origin the ink shift moved right.
+  EXPECT_EQ(tight.CellWidth, RoundUp8(tight.InkShift + w.InkExtent));
   const InkBox ink = SnapshotGlyphs().Metrics['W'].Ink;
-  EXPECT_EQ(ink.Left + ink.Width, w.InkExtent) << "W lost the columns past its advance";
+  EXPECT_EQ(ink.Left + ink.Width, tight.InkShift + w.InkExtent) << "W lost the columns past its advance";
 }
 
 // Ink is the exact value 0x0000: a font of any other colour draws, but stores

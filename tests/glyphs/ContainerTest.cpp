@@ -10,6 +10,7 @@
 #include "StrictReaders.h"
 
 #include "FileBytes.h"
+#include "FreeTypeOracle.h"
 #include "SfntTables.h"
 #include "TestFonts.h"
 #include "TestData.h"
@@ -391,10 +392,10 @@ TEST(DamagedLineMetrics, BaselineStaysInsideTheCellSoEveryContainerTakesTheCaptu
       << error;
 }
 
-// A face whose hhea line metrics put the baseline above the top of the cell
+// A face whose hhea line metrics put the baseline above the top of its line
 // or below its bottom (the OS/2 win metrics zeroed, so they are the ones
-// used): the baseline is kept at the cell's edge, and every container takes
-// the capture.
+// used): the cell still holds every ink pixel, each glyph as FreeType draws
+// it from the baseline, and every container takes the capture.
 struct LineMetricsCase {
   const char* Name;
   int Ascender, Descender;  // hhea, in DejaVu Sans's 2048 units per em; the descender is negative below
@@ -403,7 +404,7 @@ struct LineMetricsCase {
 
 class DamagedHheaMetrics : public testing::TestWithParam<LineMetricsCase> {};
 
-TEST_P(DamagedHheaMetrics, KeepTheBaselineAtTheCellsEdgeAndEveryContainerTakesTheCapture) {
+TEST_P(DamagedHheaMetrics, KeepEveryInkPixelAndEveryContainerTakesTheCapture) {
   FaceBytes face = BytesOf(ReadWholeFile(DejaVuSansFile));
   ASSERT_FALSE(face.empty());
   const std::span<std::uint8_t> os2 = SfntTable(face, "OS/2"), hhea = SfntTable(face, "hhea");
@@ -418,15 +419,24 @@ TEST_P(DamagedHheaMetrics, KeepTheBaselineAtTheCellsEdgeAndEveryContainerTakesTh
   surface.SetHeight(SurfaceSize);
   surface.Canvas().Font = font;
   surface.Canvas().Face = FontFace::FromBytes(face);
-  const int drawnBaseline = surface.Canvas().Baseline();
+  const int lineBaseline = surface.Canvas().Baseline(), lineHeight = surface.Canvas().TextExtent("A").cy;
+  ASSERT_TRUE(lineBaseline < 0 || lineBaseline > lineHeight)
+      << "the baseline, row " << lineBaseline << ", lies inside the line, so nothing is tried";
 
   const CaptureOutcome outcome = CaptureGlyphs(font, face);
   ASSERT_EQ(outcome.Status, CaptureStatus::Captured);
   const FontImage image = SnapshotGlyphs();
   ClearGlyphs();
-  ASSERT_TRUE(drawnBaseline < 0 || drawnBaseline > image.CellHeight)
-      << "the baseline, row " << drawnBaseline << ", lies inside the cell, so no limit is tried";
-  EXPECT_EQ(image.Baseline, drawnBaseline < 0 ? 0 : image.CellHeight);
+  EXPECT_GE(image.Baseline, 0);
+  EXPECT_LE(image.Baseline, image.CellHeight);
+  const FreeTypeOracle freeType(outcome.Face, face);
+  for (int code = 0x20; code < 0x7F; ++code) {
+    int outside = 0;
+    const std::vector<std::uint8_t> expected = freeType.Cell(static_cast<char32_t>(code), image.CellWidth,
+                                                             image.CellHeight, image.InkShift, image.Baseline, outside);
+    ASSERT_EQ(outside, 0) << code;
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), image.Glyph(code))) << code;
+  }
   std::string error;
   EXPECT_TRUE(CheckContainersRoundTrip(image, DescribeFace(outcome.Face, 12, CodePage(DEFAULT_CHARSET), "damaged"),
                                        0x20, 0x7E, error))

@@ -147,14 +147,15 @@ TEST_F(SetCapture, ValuesThatAreNoCharactersAreMissing) {
 }
 
 TEST_F(SetCapture, ASetTheFaceHasNoneOfIsRefusedAndTheImageKept) {
-  FontImage image;
-  image.CellWidth = 8;  // a marker the refusal must leave
+  FontImage marker;
+  marker.CellWidth = 8;  // a marker the refusal must leave
+  FontImage image = marker;
   const std::vector<char32_t> set = {U'\u4E00', U'\u4E09', U'\u4E8C'};
   const CaptureOutcome outcome = CaptureImage(MakeFontInPoints("DejaVu Sans", 12), Set(set), image);
   EXPECT_EQ(outcome.Status, CaptureStatus::NoCharacters);
   EXPECT_EQ(outcome.Missing, set);
   EXPECT_EQ(outcome.Face.Family, "DejaVu Sans");
-  EXPECT_EQ(image, FontImage{.CellWidth = 8});
+  EXPECT_EQ(image, marker);
   EXPECT_EQ(CaptureImage(TFont{}, Set({}), image).Status, CaptureStatus::NoCharacters) << "an empty set";
 }
 

@@ -6,9 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-FreeTypeOracle::FreeTypeOracle(const ResolvedFace& face) : resolved_(face) {
+FreeTypeOracle::FreeTypeOracle(const ResolvedFace& face, std::span<const std::uint8_t> bytes) : resolved_(face) {
   if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType does not start");
-  if (FT_New_Face(library_, face.File.c_str(), face.Index, &face_) != 0) {
+  const FT_Error opened = bytes.empty() ? FT_New_Face(library_, face.File.c_str(), face.Index, &face_)
+                                        : FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()),
+                                                             face.Index, &face_);
+  if (opened != 0) {
     FT_Done_FreeType(library_);
     throw std::runtime_error("cannot open " + face.File);
   }

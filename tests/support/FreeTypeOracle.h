@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // What FreeType alone draws for a character of a face the capture resolved:
@@ -15,8 +16,10 @@
 // pixels are held to it.
 class FreeTypeOracle {
 public:
-  // Throws std::runtime_error when the face does not open or size.
-  explicit FreeTypeOracle(const ResolvedFace& face);
+  // Throws std::runtime_error when the face does not open or size. With
+  // `bytes`, which must outlive the oracle, the face is read from them in
+  // place of face.File.
+  explicit FreeTypeOracle(const ResolvedFace& face, std::span<const std::uint8_t> bytes = {});
   ~FreeTypeOracle();
   FreeTypeOracle(const FreeTypeOracle&) = delete;
   FreeTypeOracle& operator=(const FreeTypeOracle&) = delete;
