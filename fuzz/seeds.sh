@@ -14,11 +14,16 @@
 #   OUT/safefile  runs of the safe writer: what each of the four names is, the
 #                 faults, then steps, each a byte and its argument (see
 #                 fuzz/SafeFileFuzzer.cpp).
+#   OUT/csource   tables for the C source writer: cell, layout, flags, the face,
+#                 script and array names, advances, then the layout golden
+#                 file's bytes as pixels (see fuzz/CSourceFuzzer.cpp).
+#   OUT/catalog   the installed families as tarnby-dump lists them, behind a
+#                 style and a size byte, as typed and altered.
 # Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
 set -euo pipefail
 dump=$1
 out=$2
-mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars" "$out/safefile"
+mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars" "$out/safefile" "$out/csource" "$out/catalog"
 # The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -120,6 +125,31 @@ for run in "${runs[@]}"; do
   set -- $run
   printf "$2$3$4" > "$out/safefile/$1"
 done
+# Cell 16 x 16 (width index 1, height 15 + 1), a layout by its place in the
+# list, flags (1 widths, 2 a code count follows), then names, each behind its
+# length; advances of 8 where there are widths; pixels from the golden file.
+golden=$(dirname "$0")/../tests/data/layout-16x8.bin
+tables=(
+  'strips-with-widths \001\017\000\001 \020DejaVu\040Sans\040Book\007western\004font 1'
+  'pages-evil-names \001\017\003\000 \022Evil\040\052\057\040x;\040\057\052\040\342\200\256F\006CP8\03366\005class 0'
+  'columns-few-codes \002\027\005\002\101 \004Mono\000\001_ 0'
+)
+for table in "${tables[@]}"; do
+  set -- $table
+  { printf "$2$3"
+    [ "$4" = 1 ] && head -c 256 /dev/zero | tr '\000' '\010'
+    cat "$golden"; } > "$out/csource/$1"
+done
+# Each family as listed, in lower case with bold and italic, and one letter off.
+n=0
+while IFS= read -r family && [ "$n" -lt 64 ]; do
+  printf '\000\004%s' "$family" > "$out/catalog/family-$n"
+  printf '\003\010%s' "$(echo "$family" | tr '[:upper:]' '[:lower:]')" > "$out/catalog/lower-$n"
+  printf '\004\020%s' "${family%?}" > "$out/catalog/short-$n"
+  n=$((n + 1))
+done < <("$dump" --list-fonts)
+printf '\000\004MS Sans Serif' > "$out/catalog/startup-font"
+printf '\000\004' > "$out/catalog/empty-name"
 echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back," \
   "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars, $(ls "$out/safefile" | wc -l)" \
-  "safe file in $out"
+  "safe file, $(ls "$out/csource" | wc -l) C source, $(ls "$out/catalog" | wc -l) catalogue in $out"

@@ -19,6 +19,28 @@ std::size_t BidiControlAt(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// The length of the well-formed UTF-8 character at `at` (no overlong form, no
+// surrogate, nothing past U+10FFFF), 0 when the bytes there are none.
+std::size_t Utf8At(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+  const unsigned lead = byte(0);
+  const bool follows1 = (byte(1) & 0xC0) == 0x80, follows2 = follows1 && (byte(2) & 0xC0) == 0x80,
+             follows3 = follows2 && (byte(3) & 0xC0) == 0x80;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows1 ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned second = byte(1);
+    const bool fits = (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0);
+    return follows2 && fits ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned second = byte(1);
+    const bool fits = (lead != 0xF0 || second >= 0x90) && (lead != 0xF4 || second < 0x90);
+    return follows3 && fits ? 4 : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string CommentSafe(std::string_view text) {
@@ -30,6 +52,14 @@ std::string CommentSafe(std::string_view text) {
     if (const std::size_t bidi = BidiControlAt(text, i); bidi > 0) {
       safe += '?';
       i += bidi - 1;
+    } else if (u >= 0x80) {
+      const std::size_t length = Utf8At(text, i);
+      if (length == 0) {
+        safe += '?';
+      } else {
+        safe.append(text.substr(i, length));
+        i += length - 1;
+      }
     } else if (u < 0x20 || u == 0x7F) {
       safe += '?';
     } else if ((c == '*' || c == '/') && i + 1 < text.size() && text[i + 1] == (c == '*' ? '/' : '*')) {

@@ -10,9 +10,9 @@
 // numbers without a formatted print (the writers call these for every field).
 
 // `text` as it may stand inside a C comment: control characters become '?',
-// and so do the bidirectional controls (embeddings, overrides, isolates and
-// the directional marks), which gcc warns of as a source that reads otherwise
-// than it compiles; "*/" and "/*" get a space between their characters, so
+// and so do bytes that are no UTF-8 and the bidirectional controls
+// (embeddings, overrides, isolates and the directional marks), which gcc warns
+// of as a source that reads otherwise than it compiles; "*/" and "/*" get a space between their characters, so
 // the comment neither ends early nor nests, and "??/" gets one before its
 // slash, so that no trigraph splices the line.
 [[nodiscard]] std::string CommentSafe(std::string_view text);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "CArrayReader.h"
 #include "CNames.h"
 #include "CSource.h"
 #include "GfxFont.h"
@@ -14,23 +15,12 @@
 
 namespace {
 
-// The hex bytes of a C initialiser, comments skipped.
+// The bytes of the array, read strictly.
 std::vector<std::uint8_t> ArrayBytes(const std::string& source) {
-  std::vector<std::uint8_t> bytes;
-  std::size_t i = source.find('{');
-  while (i < source.size()) {
-    if (source.compare(i, 2, "/*") == 0) {
-      i = source.find("*/", i + 2);
-      if (i == std::string::npos) break;
-      i += 2;
-    } else if (source.compare(i, 2, "0x") == 0) {
-      bytes.push_back(static_cast<std::uint8_t>(std::stoul(source.substr(i + 2, 2), nullptr, 16)));
-      i += 4;
-    } else {
-      ++i;
-    }
-  }
-  return bytes;
+  CArray array;
+  std::string error;
+  EXPECT_TRUE(ReadCArrayStrictly(source, array, error)) << error;
+  return array.Bytes;
 }
 
 TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
@@ -61,6 +51,18 @@ TEST(CSource, FaceNameCannotEndTheCommentEarly) {
   const std::string source = FormatCSource("f", header, file);
   EXPECT_GT(source.find("*/"), source.find("int x;"));
   EXPECT_EQ(ArrayBytes(source), file);
+}
+
+// Bytes that are no UTF-8 (a name fontconfig or --encoding passed on as it
+// came) would make the file no UTF-8 text; each becomes '?'.
+TEST(CSource, BytesOfANameThatAreNoUtf8BecomeQuestionMarks) {
+  const std::vector<std::uint8_t> file(32 * 8 * 8);
+  const CSourceHeader header{"Caf\xC3\xA9 \xFF\xC3( \xED\xA0\x80 \xF0\x9F\x98\x80", 8, 11, "regular",
+                             "CP\x80", DEFAULT_CHARSET, 8, 8};
+  const std::string source = FormatCSource("f", header, file);
+  EXPECT_EQ(ArrayBytes(source), file);
+  EXPECT_NE(source.find(" * Face:   Caf\xC3\xA9 ?\?( ?\?? \xF0\x9F\x98\x80\n"), std::string::npos);
+  EXPECT_NE(source.find(" * Script: CP?\n"), std::string::npos);
 }
 
 struct NameCase {
