@@ -3,6 +3,7 @@
 
 #include "CText.h"
 #include "Characters.h"
+#include "FontContainer.h"
 #include "FontFile.h"
 #include "Version.h"
 
@@ -150,6 +151,19 @@ std::string DefaultArrayName(const ResolvedFace& face, int pointSize, TFontStyle
 std::string CharactersKey(const FontImage& image, std::string_view encodingName) {
   if (image.CodePoints.empty()) return std::string(encodingName);
   return "unicode " + std::to_string(image.CodePoints.size());
+}
+
+std::string WidthTableFault(const FontImage& image) {
+  for (std::size_t code = 0; code < image.Metrics.size(); ++code) {
+    const int advance = image.Metrics[code].Advance;
+    if (advance < 0 || advance > 255) {
+      const std::string which = code < image.CodePoints.size() ? CodePointText(image.CodePoints[code])
+                                                               : "code " + CodeText(static_cast<int>(code));
+      return "the advance of " + which + " is " + std::to_string(advance) +
+             " pixels, outside the 0..255 that the width table's unsigned char holds";
+    }
+  }
+  return {};
 }
 
 int WidestAdvance(const FontImage& image) {

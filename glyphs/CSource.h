@@ -67,6 +67,10 @@ inline constexpr CFileNames CArrayFileNames{CArrayForms, CArrayUses};
 // chosen, or for a set "unicode" and its count.
 [[nodiscard]] std::string CharactersKey(const FontImage& image, std::string_view encodingName);
 
+// Why the width table cannot hold the image's advances (one is outside the
+// 0..255 of its unsigned char, as a damaged face may give), or empty.
+[[nodiscard]] std::string WidthTableFault(const FontImage& image);
+
 // The widest advance of the image's glyphs, in pixels; 0 without metrics.
 [[nodiscard]] int WidestAdvance(const FontImage& image);
 

@@ -30,6 +30,8 @@ ContainerOutcome HeaderlessFile(const FormatInput& input) {
 
 ContainerOutcome CArray(const FormatInput& input) {
   if (input.Image.Cropped()) return Refused(CellsCropped);
+  if (input.Widths)
+    if (std::string fault = WidthTableFault(input.Image); !fault.empty()) return Refused(std::move(fault));
   const std::string source =
       CaptureCSource(input.Image, input.Face,
                      {input.PointSize, input.Style, input.Encoding, input.EncodingName, input.Layout, input.Widths,

@@ -65,6 +65,35 @@ TEST(CSource, BytesOfANameThatAreNoUtf8BecomeQuestionMarks) {
   EXPECT_NE(source.find(" * Script: CP?\n"), std::string::npos);
 }
 
+// An advance the width table's unsigned char cannot hold (a damaged face may
+// draw backwards) refuses the table, rather than wrapping or failing to
+// compile; without the table the array is written.
+TEST(CSource, AnAdvanceTheWidthTableCannotHoldIsRefused) {
+  FontImage image;
+  image.CellWidth = image.CellHeight = 8;
+  image.Codes = GlyphCount;
+  image.Pixels.assign(GlyphCount * image.GlyphBytes(), 0);
+  image.Metrics.assign(GlyphCount, GlyphMetrics{8, InkBox{}});
+  const FormatSpec& c = *FindFormat("c");
+  for (const int advance : {-3, 256}) {
+    image.Metrics[0x41].Advance = advance;
+    const ContainerOutcome refused = c.Encode({.Image = image, .Widths = true});
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_TRUE(refused.Bytes.empty());
+    EXPECT_EQ(refused.Error, "the advance of code 0x41 is " + std::to_string(advance) +
+                                 " pixels, outside the 0..255 that the width table's unsigned char holds");
+    EXPECT_TRUE(c.Encode({.Image = image}).Ok());
+  }
+  image.Metrics[0x41].Advance = 255;
+  const ContainerOutcome widest = c.Encode({.Image = image, .Widths = true});
+  ASSERT_TRUE(widest.Ok()) << widest.Error;
+  CArray array;
+  std::string error;
+  ASSERT_TRUE(ReadCArrayStrictly({reinterpret_cast<const char*>(widest.Bytes.data()), widest.Bytes.size()}, array, error))
+      << error;
+  EXPECT_EQ(array.Widths[0x41], 255);
+}
+
 struct NameCase {
   const char* Name;
   const char* FullName;
