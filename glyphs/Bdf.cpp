@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -41,6 +42,34 @@ std::string Quoted(std::string_view text) {
       quoted += c;
   }
   return quoted + '"';
+}
+
+// X's reader takes lines of at most 1023 bytes and netpbm's about as many; a
+// line past that corrupts the parse, so every line stays within this.
+constexpr std::size_t MaxLine = 1000;
+
+// A notice as one property value: its words on one line, cut short (at a
+// word, with "...") where the line would grow past MaxLine. Whether it was cut
+// comes back in `cut`.
+std::string NoticeValue(std::string_view name, std::string_view text, bool& cut) {
+  std::string words;
+  for (const std::string& line : WrapWords(text, 72)) {
+    if (line.empty()) continue;
+    if (!words.empty()) words += ' ';
+    words += line;
+  }
+  cut = false;
+  const auto fits = [&](const std::string& value) { return name.size() + 1 + Quoted(value).size() <= MaxLine; };
+  if (fits(words)) return words;
+  cut = true;
+  std::string shortened;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    const std::size_t space = std::min(words.find(' ', at + 1), words.size());
+    if (!fits(words.substr(0, space) + " ...")) break;
+    at = space;
+  }
+  return words.substr(0, at) + " ...";
 }
 
 struct Naming {
@@ -169,6 +198,17 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
     text += ", code page " + Quoted(face.EncodingName) + "\n";
     text += "COMMENT Codes without a character of their own are U+F700 + code\n";
   }
+  // The face's notice goes with every glyph drawn from it: as COPYRIGHT and
+  // NOTICE, and in full in comments where a property had to be cut.
+  bool copyrightCut = false, licenseCut = false;
+  const std::string copyright = NoticeValue("COPYRIGHT", face.Copyright, copyrightCut);
+  const std::string license = NoticeValue("NOTICE", face.License, licenseCut);
+  for (const auto& [cut, label, notice] : {std::tuple{copyrightCut, "copyright", &face.Copyright},
+                                           std::tuple{licenseCut, "licence", &face.License}}) {
+    if (!cut) continue;
+    text += "COMMENT The face's " + std::string(label) + " in full:\n";
+    for (const std::string& line : WrapWords(*notice, 70)) text += line.empty() ? "COMMENT\n" : "COMMENT " + line + "\n";
+  }
   text += "FONT " + XlfdName(naming) + "\n";
   Append(text, "SIZE %d %d %d\n", (naming.PointTenths + 5) / 10, Resolution, Resolution);
   Append(text, "FONTBOUNDINGBOX %d %d %d %d\n", xMax - xMin, yMax - yMin, xMin, yMin);
@@ -190,9 +230,8 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   properties.push_back("FONT_ASCENT " + std::to_string(baseline));
   properties.push_back("FONT_DESCENT " + std::to_string(image.CellHeight - baseline));
   if (defaultChar != NoCodePoint) properties.push_back("DEFAULT_CHAR " + std::to_string(defaultChar));
-  // The face's notice goes with every glyph drawn from it.
-  if (!face.Copyright.empty()) properties.push_back("COPYRIGHT " + Quoted(face.Copyright));
-  if (!face.License.empty()) properties.push_back("NOTICE " + Quoted(face.License));
+  if (!copyright.empty()) properties.push_back("COPYRIGHT " + Quoted(copyright));
+  if (!license.empty()) properties.push_back("NOTICE " + Quoted(license));
   Append(text, "STARTPROPERTIES %zu\n", properties.size());
   for (const std::string& property : properties) text += property + "\n";
   text += "ENDPROPERTIES\n";
@@ -262,6 +301,14 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
     }
     encoding = "ISO10646-1 from " + face.EncodingName + ", " + std::to_string(fallback) + " codes at U+F700 + code";
     if (unmapped > 0) encoding += ", " + std::to_string(unmapped) + " unencoded";
+  }
+  // X's fonts are of 16-bit codes: bdftopcf reports each character past U+FFFF
+  // as an encoding too large and leaves it unencoded.
+  const auto beyond = std::ranges::find_if(points, [](char32_t cp) { return cp != NoCodePoint && cp > 0xFFFF; });
+  if (beyond != points.end()) {
+    const auto count = std::count_if(beyond, points.end(), [](char32_t cp) { return cp != NoCodePoint && cp > 0xFFFF; });
+    outcome.Warnings.push_back("the BDF font holds " + std::to_string(count) + " characters past U+FFFF (from " +
+                               CodePointText(*beyond) + "), which X11's 16-bit fonts cannot encode: bdftopcf reports each and leaves it unencoded");
   }
   outcome.Info = {{"glyphs", std::to_string(image.Codes)},
                   {"bounds", std::to_string(xMax - xMin) + "x" + std::to_string(yMax - yMin) + " at " +

@@ -74,50 +74,66 @@ std::string CommentSafe(std::string_view text) {
   return safe;
 }
 
-namespace {
-
-// Columns a UTF-8 text takes, a character each.
 std::size_t Columns(std::string_view text) {
   std::size_t columns = 0;
   for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
   return columns;
 }
 
-}  // namespace
-
-std::string CommentLines(std::string_view label, std::string_view text) {
-  constexpr std::size_t Width = 78;
-  const std::string indent(Columns(label), ' ');
-  std::string out, line;
-  const auto flush = [&] {
-    if (line.empty()) return;
-    const bool first = out.empty();
-    out += " * ";
-    out += first ? std::string(label) : indent;
-    out += line + "\n";
-    line.clear();
-  };
+std::vector<std::string> WrapWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool paragraph = false;  // a blank line came since the last word
+  int breaks = 0;          // line breaks since the last word
   std::size_t at = 0;
+  const auto blank = [](unsigned char u) { return u == ' ' || u == '\t' || u < 0x20 || u == 0x7F; };
   while (at < text.size()) {
-    // Words end at spaces and tabs; a line break or other control ends the line too.
     const auto u = static_cast<unsigned char>(text[at]);
     if (u == '\n' || u == '\r') {
-      flush();
+      // "\r\n" is one break; two breaks or more end a paragraph.
+      if (!(u == '\n' && at > 0 && text[at - 1] == '\r')) ++breaks;
+      if (breaks >= 2) paragraph = true;
       ++at;
       continue;
     }
-    if (u == ' ' || u == '\t') {
+    if (blank(u)) {
       ++at;
       continue;
     }
     std::size_t end = at;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r') ++end;
-    const std::string word = CommentSafe(text.substr(at, end - at));
+    while (end < text.size() && !blank(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string_view word = text.substr(at, end - at);
     at = end;
-    if (!line.empty() && 3 + indent.size() + Columns(line) + 1 + Columns(word) > Width) flush();
-    line += (line.empty() ? "" : " ") + word;
+    const bool broken = breaks > 0;
+    breaks = 0;
+    if (!line.empty() && (broken || Columns(line) + 1 + Columns(word) > width)) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (paragraph && !lines.empty()) lines.emplace_back();
+    paragraph = false;
+    if (!line.empty()) line += ' ';
+    line += word;
   }
-  flush();
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string CommentLines(std::string_view label, std::string_view text) {
+  constexpr std::size_t Width = 78;
+  const std::string indent(Columns(label), ' ');
+  std::string out;
+  bool first = true;
+  for (const std::string& line : WrapWords(text, Width - 3 - indent.size())) {
+    if (line.empty()) {
+      out += " *\n";
+      continue;
+    }
+    out += " * ";
+    out += first ? std::string(label) : indent;
+    out += CommentSafe(line) + "\n";
+    first = false;
+  }
   return out;
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text every C file the writers make is built of, written once: the
 // comment that carries names from outside, the program-memory preamble, and
@@ -17,10 +19,19 @@
 // slash, so that no trigraph splices the line.
 [[nodiscard]] std::string CommentSafe(std::string_view text);
 
+// Columns a UTF-8 text takes, a character each.
+[[nodiscard]] std::size_t Columns(std::string_view text);
+
+// The words of `text` in lines of at most `width` columns (a longer word
+// alone on its line), for names and notices from outside: its line breaks
+// kept, a blank line between paragraphs as an empty line, controls read as
+// spaces. None for a text without a word.
+[[nodiscard]] std::vector<std::string> WrapWords(std::string_view text, std::size_t width);
+
 // `text` as lines of a block comment, each " * " and at most 78 columns: the
-// first after `label`, the rest under it, words wrapped, the text's own line
-// breaks kept (blank lines dropped) and each line CommentSafe. Nothing for a
-// text without a word.
+// first after `label`, the rest under it, wrapped as WrapWords does with a
+// bare " *" between paragraphs, and each line CommentSafe. Nothing for a text
+// without a word.
 [[nodiscard]] std::string CommentLines(std::string_view label, std::string_view text);
 
 // The face's copyright and licence, which a derived font should keep, as

@@ -371,3 +371,49 @@ int main(void) {
 }
 
 }  // namespace
+
+namespace {
+
+// X's and netpbm's readers take lines of about 1023 bytes: a licence of pages
+// is cut short in its property, and kept whole in the comments.
+TEST(Notice, ALicenceTooLongForALineIsCutInItsPropertyAndKeptWholeInComments) {
+  FaceDescription face = SetFace();
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i) paragraph += "Permission \"is\" hereby granted, word " + std::to_string(i) + ". ";
+  face.License = paragraph + "\n\n" + paragraph + "\nLast line.";
+  const ContainerOutcome bdf = EncodeBdf(SetImage({U'A', U'B'}, 8, 8, 6), face);
+  ReadFont read;
+  std::string error;
+  ASSERT_TRUE(ReadBdfStrictly(Text(bdf.Bytes), read, error)) << error;
+  const std::string& notice = read.Properties["NOTICE"];
+  EXPECT_TRUE(notice.starts_with("Permission \"is\" hereby granted, word 0.")) << notice;
+  EXPECT_TRUE(notice.ends_with(" ...")) << notice;
+  EXPECT_GT(notice.size(), 800u);
+  // The comments hold every word, the paragraphs apart.
+  std::string comments;
+  std::istringstream lines{std::string(Text(bdf.Bytes))};
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("COMMENT")) continue;
+    if (comments.find("in full") != std::string::npos) {
+      EXPECT_LE(Columns(line), 78u) << line;
+    }
+    comments += line + "\n";
+  }
+  EXPECT_NE(comments.find("COMMENT The face's licence in full:\nCOMMENT Permission \"is\" hereby granted, word 0."),
+            std::string::npos)
+      << comments;
+  EXPECT_NE(comments.find("word 39.\nCOMMENT\nCOMMENT Permission"), std::string::npos) << comments;
+  EXPECT_NE(comments.find("word 39.\nCOMMENT Last line.\n"), std::string::npos) << comments;
+  EXPECT_EQ(comments.find("copyright in full"), std::string::npos);
+}
+
+TEST(SetBdf, WarnsOfCharactersPastTheBasicPlaneThatX11CannotEncode) {
+  const ContainerOutcome bdf = EncodeBdf(SetImage({U'A', 0x1D400, 0x1F600}, 8, 8, 6), SetFace());
+  ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+  ASSERT_EQ(bdf.Warnings.size(), 1u);
+  EXPECT_EQ(bdf.Warnings[0], "the BDF font holds 2 characters past U+FFFF (from U+1D400), which X11's 16-bit fonts "
+                             "cannot encode: bdftopcf reports each and leaves it unencoded");
+  EXPECT_TRUE(EncodeBdf(SetImage({U'A', 0xFFFD}, 8, 8, 6), SetFace()).Warnings.empty());
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "StrictReaders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -117,6 +118,11 @@ std::string GlyphListName(long cp) {
 
 bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) {
   font = ReadFont{};
+  // X's reader takes 1023 bytes of a line and reads the rest as the next.
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = std::min(text.find('\n', at), text.size());
+    if (end - at > 1023) return Fail(error, "a line longer than 1023 bytes");
+  }
   Lines lines(text);
   std::string_view line;
   if (!lines.Next(line) || line != "STARTFONT 2.1") return Fail(error, "no STARTFONT 2.1");
