@@ -107,6 +107,10 @@ Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding,
   switch (outcome.Status) {
     case CaptureStatus::Captured: break;
     case CaptureStatus::CellTooTall:
+      // The height is measured first, so a cell too tall may be too wide as well.
+      if (outcome.CellWidth > SurfaceSize)
+        Failure("the font is too tall and too wide to dump: its cell " + cell + " is taller and wider than " +
+                std::to_string(SurfaceSize) + " pixels");
       Failure("the font is too tall to dump: its cell " + cell + " is taller than " +
               std::to_string(SurfaceSize) + " pixels");
     case CaptureStatus::CellTooWide:
