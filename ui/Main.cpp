@@ -172,15 +172,16 @@ bool TightCellWouldHelp(const CapturedFont& font, const ExportChoice& choice) {
 }  // namespace
 
 void TForm1::Export1Click() {
+  // Said before the dialog, as the save does: no choice could help.
+  if (!captured_.Known) {
+    ShowMessage(QStringLiteral("Error: There is no captured font to export!"));
+    return;
+  }
   TExportDialog dialog(this);
   dialog.SetChoice(exportChoice_);
   CentreFrameOn(dialog, this);
   if (dialog.exec() != QDialog::Accepted) return;
   exportChoice_ = dialog.Choice();
-  if (!captured_.Known) {
-    ShowMessage(QStringLiteral("Error: There is no captured font to export!"));
-    return;
-  }
   const FormatSpec& format = ChosenFormat(exportChoice_);
   const QString label = QString::fromUtf8(format.Label.data(), static_cast<qsizetype>(format.Label.size()));
 

@@ -363,7 +363,7 @@ TEST_F(ExportTest, TightCellThatRunsOutOfMemoryIsReportedAndTheTableKept) {
   EXPECT_EQ(LogLines(Form()).size(), StartupLines.size() + 4) << "the chosen font's load lines only";
 }
 
-TEST_F(ExportTest, WithNoFontCapturedSaysSoAndWritesNothing) {
+TEST_F(ExportTest, WithNoFontCapturedSaysSoBeforeAskingForAFormat) {
   MessageBoxPilot messages;
   {
     const EmptyFontConfig noFonts;
@@ -372,7 +372,7 @@ TEST_F(ExportTest, WithNoFontCapturedSaysSoAndWritesNothing) {
   }
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) { dialog.accept(); });
   Action("Export1")->trigger();
-  ASSERT_TRUE(choose.Done());
+  EXPECT_FALSE(choose.Done()) << "no export dialog opens";
   EXPECT_EQ(messages.Texts(),
             (QStringList{"Error: Could not load the font!", "Error: There is no captured font to export!"}));
   EXPECT_EQ(LogLines(Form()), QStringList{});
