@@ -15,6 +15,7 @@ public:
   DescriptorOutput(const DescriptorOutput&) = delete;
   DescriptorOutput& operator=(const DescriptorOutput&) = delete;
 
+  [[nodiscard]] int Fd() const { return fd_; }
   // 0 until a write fails.
   [[nodiscard]] int Error() const { return error_; }
 

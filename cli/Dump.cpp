@@ -281,15 +281,17 @@ bool BinaryToStandardOutput(const DumpOptions& options) { return options.Output 
 bool WritesFontFile(const DumpOptions& options) { return !options.Output.empty() && options.Output != "-"; }
 
 // No output may be an input or another output.
-void CheckClashes(const DumpOptions& options, const Captured& captured) {
+void CheckClashes(const DumpOptions& options, const Captured& captured, const Console& console) {
   std::vector<std::string> inputs;
   if (options.Mode == RunMode::Dump && !captured.Face.File.empty()) inputs.push_back(captured.Face.File);
   if (options.Mode == RunMode::View) inputs.push_back(options.ViewFile);
   std::vector<std::string> outputs;
   if (WritesFontFile(options)) outputs.push_back(options.Output);
   if (!options.Preview.empty()) outputs.push_back(options.Preview);
+  // Only a console on a descriptor writes to a file that may clash.
   const bool writesStandardOutput = options.Output == "-" || options.Info || options.Show;
-  const std::string clash = SameFileFault(inputs, outputs, writesStandardOutput);
+  const int standardOutput = writesStandardOutput && console.OutBuffer != nullptr ? console.OutBuffer->Fd() : -1;
+  const std::string clash = SameFileFault(inputs, outputs, standardOutput);
   if (!clash.empty()) UsageError(clash);
 }
 
@@ -336,7 +338,7 @@ void Dump(const DumpOptions& options, Console& console) {
                                                options.TightCell ? CellRule::Tight : CellRule::AtLeastEm)
                                  : Captured{ReadImage(options), {}};
   const Rendering rendering = Render(options, font, captured);
-  CheckClashes(options, captured);
+  CheckClashes(options, captured, console);
   StagedFiles files;
   Stage(options, rendering, files);
   WriteStandardOutput(options, font, captured, rendering, console);

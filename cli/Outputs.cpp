@@ -42,10 +42,10 @@ Identity IdentityOf(const std::string& path) {
   return identity;
 }
 
-// Standard output when it is open; a closed one is no file and clashes with none.
-Identity StandardOutputIdentity() {
+// An open descriptor's file; a closed one is no file and clashes with none.
+Identity DescriptorIdentity(int fd) {
   struct stat st {};
-  return fstat(STDOUT_FILENO, &st) == 0 ? IdentityOf(st) : Identity();
+  return fstat(fd, &st) == 0 ? IdentityOf(st) : Identity();
 }
 
 // Character devices take any number of writers and lose nothing by it.
@@ -63,11 +63,11 @@ struct Output {
 }  // namespace
 
 std::string SameFileFault(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
-                          bool writesStandardOutput) {
+                          int standardOutput) {
   std::vector<Identity> read;
   for (const std::string& path : inputs) read.push_back(IdentityOf(path));
   std::vector<Output> written;
-  if (writesStandardOutput) written.push_back({"standard output", StandardOutputIdentity()});
+  if (standardOutput >= 0) written.push_back({"standard output", DescriptorIdentity(standardOutput)});
   for (const std::string& path : outputs) written.push_back({Quoted(path), IdentityOf(path)});
 
   for (std::size_t i = 0; i < written.size(); ++i) {

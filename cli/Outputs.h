@@ -11,5 +11,7 @@
 // writes to it, so a file named for it, or redirected to it, clashes as well.
 
 // Empty when every output is a file of its own; otherwise the usage error.
+// `standardOutput` is the descriptor of standard output when the run writes
+// to it, -1 when it does not.
 [[nodiscard]] std::string SameFileFault(const std::vector<std::string>& inputs,
-                                        const std::vector<std::string>& outputs, bool writesStandardOutput);
+                                        const std::vector<std::string>& outputs, int standardOutput);

@@ -42,8 +42,9 @@ void Check(bool condition, const char* what) {
   std::abort();
 }
 
+// Never destroyed, so that the handler removing it at exit can still name it.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string& folder = *new std::string([] {
     // In memory where there is such a folder: the writer syncs every file.
     std::error_code missing;
     const fs::path base = fs::is_directory("/dev/shm", missing) ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -55,7 +56,7 @@ const std::string& Folder() {
     });
     // As the writer names its targets, links followed.
     return fs::canonical(pattern).string();
-  }();
+  }());
   return folder;
 }
 
@@ -223,7 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 1: model[static_cast<std::size_t>(name)] = {Node::Folder, {}, 0}; break;
         case 2: model[static_cast<std::size_t>(name)] = {}; break;
-        case 3: model[static_cast<std::size_t>(name)] = {Node::File, std::string(3, static_cast<char>('0' + op % 10)), 0}; break;
+        case 3:
+          model[static_cast<std::size_t>(name)] = {Node::File, std::string(3, static_cast<char>('0' + op % 10)), 0};
+          break;
       }
       if (op % 4 != 0) Make(name, model[static_cast<std::size_t>(name)]);
     }

@@ -11,6 +11,8 @@
 #                 count, baseline, code page, GFX range and advances.
 #   OUT/chars     texts of --chars behind a 0 byte, and UTF-8 texts (good and
 #                 bad) behind an odd byte.
+#   OUT/options   values of --codes, --cell, --name, -s and --scale, one a
+#                 line, behind a byte choosing which (see fuzz/OptionsFuzzer.cpp);
 #   OUT/safefile  runs of the safe writer: what each of the four names is, the
 #                 faults, then steps, each a byte and its argument (see
 #                 fuzz/SafeFileFuzzer.cpp).
@@ -23,7 +25,8 @@
 set -euo pipefail
 dump=$1
 out=$2
-mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars" "$out/safefile" "$out/csource" "$out/catalog"
+mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars" "$out/options" "$out/safefile" \
+  "$out/csource" "$out/catalog"
 # The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -106,6 +109,28 @@ texts=('Меню: Ω 20°C → ↑ ↓\nOk\tОтмена\n' '\357\273\277BOM fir
 for i in "${!texts[@]}"; do
   printf "\\$(printf %03o $((2 * i + 1)))${texts[$i]}" > "$out/chars/text-$i"
 done
+# The value's kind, then the values: 0 codes, 1 + 4 x layout a cell, 2 a C
+# array's name (6 a GFX font's), 3 a size and a scale; 128 more builds them
+# from the bytes that follow.
+values=(
+  'built-codes \200 \001\003\101\132\000\377'
+  'built-cell \201 \110\111'
+  'built-name \202 \002\000\024\044'
+  'built-size-and-scale \203 \060\021'
+  'codes \000 65\n0x41-0x5A\n0x30-0x39,0x41'
+  'cell \001 16x16'
+  'cell-in-pages \015 8x12'
+  'tight-cell \001 tight'
+  'array-name \002 font_16x16'
+  'gfx-name \006 DejaVuMono10'
+  'header-name \002 int8_t'
+  'size-and-scale \003 12\n4'
+)
+for value in "${values[@]}"; do
+  set -- $value
+  printf "$2$3" > "$out/options/$1"
+done
+
 # Names: 0 absent, 36 a file of 5 bytes, 2 a folder, 3 + i a link to name i.
 # Faults: bit 0 no swaps, bits 1-3 the temporary file that finds no room, bit
 # 4 abandon; then the name renames onto fail (7: none). Steps: 40 stages 10
@@ -151,5 +176,6 @@ done < <("$dump" --list-fonts)
 printf '\000\004MS Sans Serif' > "$out/catalog/startup-font"
 printf '\000\004' > "$out/catalog/empty-name"
 echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back," \
-  "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars, $(ls "$out/safefile" | wc -l)" \
-  "safe file, $(ls "$out/csource" | wc -l) C source, $(ls "$out/catalog" | wc -l) catalogue in $out"
+  "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars, $(ls "$out/options" | wc -l)" \
+  "options, $(ls "$out/safefile" | wc -l) safe file, $(ls "$out/csource" | wc -l) C source," \
+  "$(ls "$out/catalog" | wc -l) catalogue in $out"

@@ -7,6 +7,7 @@
 
 #include "AllocationSeam.h"
 #include "FileBytes.h"
+#include "FolderAtCommit.h"
 #include "PlantedLink.h"
 #include "PrivateFonts.h"
 #include "SmallFileSystem.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,26 +120,15 @@ INSTANTIATE_TEST_SUITE_P(Dump, FailedWrite,
                                          WriteCase{"Preview", {"--preview"}}),
                          [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.Name); });
 
-// The rename that puts a file in place: onto `folderAt`, it first puts a
-// folder holding a file there, as another program might between staging and
-// commit.
-std::string folderAt;
-int RenameOntoANewFolder(const char* from, const char* to, unsigned int flags) {
-  if (to == folderAt && unlink(to) == 0 && mkdir(to, 0755) == 0) {
-    std::ofstream(folderAt + "/inside") << "kept";
-    folderAt.clear();
-  }
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
-}
-
 TEST(FailedRename, FailsTheRunWithTheReasonAndKeepsTheOtherFile) {
   TempDir dir;
   std::ofstream(dir.File("font.bin")) << "old font";
   std::ofstream(dir.File("sheet.png")) << "old sheet";
-  folderAt = dir.File("sheet.png");
-  SetFileRenamer(&RenameOntoANewFolder);
-  const Result result = RunInProcess({"-o", dir.File("font.bin"), "--preview", dir.File("sheet.png")});
-  SetFileRenamer(nullptr);
+  Result result;
+  {
+    const FolderAtCommit folder(dir.File("sheet.png"));
+    result = RunInProcess({"-o", dir.File("font.bin"), "--preview", dir.File("sheet.png")});
+  }
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + dir.File("sheet.png") + "': Is a directory\n");
   EXPECT_EQ(ReadWholeFile(dir.File("font.bin")), "old font");

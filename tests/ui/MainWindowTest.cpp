@@ -7,11 +7,11 @@
 #include "FontSample.h"
 #include "Glyphs.h"
 #include "Main.h"
-#include "SafeFile.h"
 
 #include "AllocationSeam.h"
 #include "EmptyFontConfig.h"
 #include "FileBytes.h"
+#include "FolderAtCommit.h"
 #include "GlyphTables.h"
 #include "TestFonts.h"
 #include "UiTestSupport.h"
@@ -31,12 +31,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <fcntl.h>
 
 namespace {
 
@@ -423,34 +421,15 @@ struct SaveFailure {
 };
 void PrintTo(const SaveFailure& value, std::ostream* out) { *out << value.Name; }
 
-// Onto `folderAt`, the rename first finds a folder holding a file, as if
-// another program had put it there while the file was being written.
-std::string folderAt;
-int RenameOntoANewFolder(const char* from, const char* to, unsigned int flags) {
-  if (to == folderAt) {
-    std::error_code ignored;
-    fs::remove(folderAt, ignored);
-    fs::create_directory(folderAt, ignored);
-    (void)WriteWholeFile(fs::path(folderAt) / "inside", "kept");
-    folderAt.clear();
-  }
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
-}
-
 class SaveFailureTest : public MainWindowTest, public testing::WithParamInterface<SaveFailure> {
 protected:
-  void TearDown() override {
-    SetFileRenamer(nullptr);
-    MainWindowTest::TearDown();
-  }
-
   // A place the save must fail at, as the case names it.
   std::string Target() {
     if (std::string(GetParam().Name) == "DeviceFull") return "/dev/full";
     if (std::string(GetParam().Name) == "TargetBecomesAFolder") {
-      folderAt = (dir_.Path() / "font.bin").string();
-      SetFileRenamer(&RenameOntoANewFolder);
-      return folderAt;
+      const std::string path = (dir_.Path() / "font.bin").string();
+      folder_.emplace(path);
+      return path;
     }
     if (std::string(GetParam().Name) == "PathTooLong") {
       const fs::path deep = dir_.Path() / std::string(200, 'd');
@@ -467,6 +446,8 @@ protected:
     }
     return (locked / "font.bin").string();
   }
+
+  std::optional<FolderAtCommit> folder_;
 };
 
 TEST_P(SaveFailureTest, ShowsItsMessageAndLogsNothing) {
