@@ -129,10 +129,15 @@ std::string DefaultArrayName(const ResolvedFace& face, int pointSize, TFontStyle
   std::string words = !face.FullName.empty() ? face.FullName : face.Family + " " + face.StyleName;
   if (face.SyntheticBold) words += " bold";
   if (face.SyntheticOblique) words += " italic";
-  words += " " + std::to_string(pointSize) + "pt";
+  words += ' ';
+  words += std::to_string(pointSize);
+  words += "pt";
   if (style.Contains(fsUnderline)) words += " underline";
   if (style.Contains(fsStrikeOut)) words += " strikeout";
-  if (encodingName != FindCharset(DEFAULT_CHARSET)->Key) words += " " + std::string(encodingName);
+  if (encodingName != FindCharset(DEFAULT_CHARSET)->Key) {
+    words += ' ';
+    words += encodingName;
+  }
   std::string name;
   for (char c : words) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
