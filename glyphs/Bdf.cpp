@@ -158,61 +158,64 @@ void AppendGlyphName(std::string& text, char32_t cp) {
   }
 }
 
-}  // namespace
+// The box that encloses every glyph's, in BDF's coordinates: x from the
+// origin, y up from the baseline. A font of blank glyphs has an empty box.
+struct FontBox {
+  int XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+};
 
-ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) {
-  ContainerOutcome outcome;
-  std::vector<ContainerGlyph> glyphs;
-  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
-  const Naming naming = NameOf(image, face, glyphs);
-  const bool set = !image.CodePoints.empty();
-  const std::vector<char32_t> points = GlyphCodePoints(image, face.Encoding);
-  const int baseline = image.Baseline;
-  const int shift = image.InkShift;  // the origin's column in the cell
-
-  // The font's box encloses every glyph's, in BDF's coordinates: x from the
-  // origin, y up from the baseline. A font of blank glyphs has an empty box.
+FontBox BoxOf(const FontImage& image, const std::vector<ContainerGlyph>& glyphs) {
   int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
   for (const ContainerGlyph& g : glyphs) {
     if (g.Ink.Empty()) continue;
-    const int y0 = baseline - g.Ink.Top - g.Ink.Height;
-    xMin = std::min(xMin, g.Ink.Left - shift);
-    xMax = std::max(xMax, g.Ink.Left - shift + g.Ink.Width);
+    const int y0 = image.Baseline - g.Ink.Top - g.Ink.Height;
+    xMin = std::min(xMin, g.Ink.Left - image.InkShift);
+    xMax = std::max(xMax, g.Ink.Left - image.InkShift + g.Ink.Width);
     yMin = std::min(yMin, y0);
     yMax = std::max(yMax, y0 + g.Ink.Height);
   }
-  if (xMin > xMax) xMin = xMax = yMin = yMax = 0;
-  const char32_t defaultChar = DefaultCharacter(image, points, glyphs);
+  if (xMin > xMax) return {};
+  return {xMin, yMin, xMax, yMax};
+}
 
-  // Each glyph's lines, then two hex digits for every byte of its rows.
-  std::size_t size = 4096 + static_cast<std::size_t>(image.Codes) * 96;
-  for (const ContainerGlyph& g : glyphs)
-    size += static_cast<std::size_t>(g.Ink.Height) * (static_cast<std::size_t>(g.Ink.Width + 7) / 8 * 2 + 1);
-  std::string text;
-  text.reserve(size);
+// The face's notice goes with every glyph drawn from it: as COPYRIGHT and
+// NOTICE, and in full in comments where a property had to be cut.
+struct Notice {
+  std::string Copyright, License;
+  bool CopyrightCut = false, LicenseCut = false;
+};
+
+Notice NoticeOf(const FaceDescription& face) {
+  Notice notice;
+  notice.Copyright = NoticeValue("COPYRIGHT", face.Copyright, notice.CopyrightCut);
+  notice.License = NoticeValue("NOTICE", face.License, notice.LicenseCut);
+  return notice;
+}
+
+// The lines before the properties: the comments, the name, the size and the box.
+void AppendHeader(std::string& text, const FontImage& image, const FaceDescription& face, const Naming& naming,
+                  const FontBox& box, const Notice& notice) {
   text += "STARTFONT 2.1\n";
   text += "COMMENT Written by Tarnby from " + Quoted(face.Family + " " + face.StyleName);
-  if (set) {
+  if (!image.CodePoints.empty()) {
     text += ", a set of " + std::to_string(image.Codes) + " Unicode characters\n";
   } else {
     text += ", code page " + Quoted(face.EncodingName) + "\n";
     text += "COMMENT Codes without a character of their own are U+F700 + code\n";
   }
-  // The face's notice goes with every glyph drawn from it: as COPYRIGHT and
-  // NOTICE, and in full in comments where a property had to be cut.
-  bool copyrightCut = false, licenseCut = false;
-  const std::string copyright = NoticeValue("COPYRIGHT", face.Copyright, copyrightCut);
-  const std::string license = NoticeValue("NOTICE", face.License, licenseCut);
-  for (const auto& [cut, label, notice] : {std::tuple{copyrightCut, "copyright", &face.Copyright},
-                                           std::tuple{licenseCut, "licence", &face.License}}) {
+  for (const auto& [cut, label, full] : {std::tuple{notice.CopyrightCut, "copyright", &face.Copyright},
+                                         std::tuple{notice.LicenseCut, "licence", &face.License}}) {
     if (!cut) continue;
     text += "COMMENT The face's " + std::string(label) + " in full:\n";
-    for (const std::string& line : WrapWords(*notice, 70)) text += line.empty() ? "COMMENT\n" : "COMMENT " + line + "\n";
+    for (const std::string& line : WrapWords(*full, 70)) text += line.empty() ? "COMMENT\n" : "COMMENT " + line + "\n";
   }
   text += "FONT " + XlfdName(naming) + "\n";
   Append(text, "SIZE %d %d %d\n", (naming.PointTenths + 5) / 10, Resolution, Resolution);
-  Append(text, "FONTBOUNDINGBOX %d %d %d %d\n", xMax - xMin, yMax - yMin, xMin, yMin);
+  Append(text, "FONTBOUNDINGBOX %d %d %d %d\n", box.XMax - box.XMin, box.YMax - box.YMin, box.XMin, box.YMin);
+}
 
+void AppendProperties(std::string& text, const FontImage& image, const Notice& notice, const Naming& naming,
+                      char32_t defaultChar) {
   std::vector<std::string> properties;
   properties.push_back("FAMILY_NAME " + Quoted(naming.Family));
   properties.push_back("WEIGHT_NAME " + Quoted(naming.Weight));
@@ -227,94 +230,126 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   properties.push_back("AVERAGE_WIDTH " + std::to_string(naming.AverageWidth));
   properties.push_back("CHARSET_REGISTRY \"ISO10646\"");
   properties.push_back("CHARSET_ENCODING \"1\"");
-  properties.push_back("FONT_ASCENT " + std::to_string(baseline));
-  properties.push_back("FONT_DESCENT " + std::to_string(image.CellHeight - baseline));
+  properties.push_back("FONT_ASCENT " + std::to_string(image.Baseline));
+  properties.push_back("FONT_DESCENT " + std::to_string(image.CellHeight - image.Baseline));
   if (defaultChar != NoCodePoint) properties.push_back("DEFAULT_CHAR " + std::to_string(defaultChar));
-  if (!copyright.empty()) properties.push_back("COPYRIGHT " + Quoted(copyright));
-  if (!license.empty()) properties.push_back("NOTICE " + Quoted(license));
+  if (!notice.Copyright.empty()) properties.push_back("COPYRIGHT " + Quoted(notice.Copyright));
+  if (!notice.License.empty()) properties.push_back("NOTICE " + Quoted(notice.License));
   Append(text, "STARTPROPERTIES %zu\n", properties.size());
   for (const std::string& property : properties) text += property + "\n";
   text += "ENDPROPERTIES\n";
-  Append(text, "CHARS %d\n", image.Codes);
+}
 
-  std::vector<std::uint8_t> packed(static_cast<std::size_t>(image.CellWidth + 7) / 8);
-  const int pixelSize = naming.PixelSize;
-  for (int code = 0; code < image.Codes; ++code) {
-    const ContainerGlyph& g = glyphs[static_cast<std::size_t>(code)];
-    const char32_t cp = points[static_cast<std::size_t>(code)];
-    if (cp != NoCodePoint) {
-      text += "STARTCHAR ";
-      AppendGlyphName(text, cp);
-      text += "\nENCODING ";
-      AppendNumber(text, cp);
-    } else {
-      text += "STARTCHAR code";
-      AppendHex(text, static_cast<unsigned>(code), 2);
-      text += "\nENCODING -1 ";
-      AppendNumber(text, code);
-    }
-    // The scalable width in thousandths of the em.
-    text += "\nSWIDTH ";
-    AppendNumber(text, std::lround(g.Advance * 1000.0 / pixelSize));
-    text += " 0\nDWIDTH ";
-    AppendNumber(text, g.Advance);
-    text += " 0\n";
-    if (g.Ink.Empty()) {
-      text += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
-      continue;
-    }
-    text += "BBX ";
-    for (const int value : {g.Ink.Width, g.Ink.Height, g.Ink.Left - shift, baseline - g.Ink.Top - g.Ink.Height}) {
-      AppendNumber(text, value);
-      text += ' ';
-    }
-    text.back() = '\n';
-    text += "BITMAP\n";
-    const InkRows rows = image.GlyphInk(code);
-    for (int y = 0; y < g.Ink.Height; ++y) {
-      const std::size_t n = PackPixels(rows.Row(y), g.Ink.Width, packed.data());
-      const std::size_t at = text.size();
-      text.resize(at + 2 * n + 1);
-      char* out = text.data() + at;
-      for (std::size_t b = 0; b < n; ++b) {
-        *out++ = HexDigits[packed[b] >> 4];
-        *out++ = HexDigits[packed[b] & 15];
-      }
-      *out = '\n';
-    }
-    text += "ENDCHAR\n";
+// One glyph from STARTCHAR to ENDCHAR; `packed` has room for a row of the cell.
+void AppendGlyph(std::string& text, const FontImage& image, const ContainerGlyph& g, int index, char32_t cp,
+                 int pixelSize, std::vector<std::uint8_t>& packed) {
+  if (cp != NoCodePoint) {
+    text += "STARTCHAR ";
+    AppendGlyphName(text, cp);
+    text += "\nENCODING ";
+    AppendNumber(text, cp);
+  } else {
+    text += "STARTCHAR code";
+    AppendHex(text, static_cast<unsigned>(index), 2);
+    text += "\nENCODING -1 ";
+    AppendNumber(text, index);
   }
+  // The scalable width in thousandths of the em.
+  text += "\nSWIDTH ";
+  AppendNumber(text, std::lround(g.Advance * 1000.0 / pixelSize));
+  text += " 0\nDWIDTH ";
+  AppendNumber(text, g.Advance);
+  text += " 0\n";
+  if (g.Ink.Empty()) {
+    text += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+    return;
+  }
+  text += "BBX ";
+  for (const int value :
+       {g.Ink.Width, g.Ink.Height, g.Ink.Left - image.InkShift, image.Baseline - g.Ink.Top - g.Ink.Height}) {
+    AppendNumber(text, value);
+    text += ' ';
+  }
+  text.back() = '\n';
+  text += "BITMAP\n";
+  const InkRows rows = image.GlyphInk(index);
+  for (int y = 0; y < g.Ink.Height; ++y) {
+    const std::size_t n = PackPixels(rows.Row(y), g.Ink.Width, packed.data());
+    const std::size_t at = text.size();
+    text.resize(at + 2 * n + 1);
+    char* out = text.data() + at;
+    for (std::size_t b = 0; b < n; ++b) {
+      *out++ = HexDigits[packed[b] >> 4];
+      *out++ = HexDigits[packed[b] & 15];
+    }
+    *out = '\n';
+  }
+  text += "ENDCHAR\n";
+}
+
+// X's fonts are of 16-bit codes: bdftopcf reports each character past U+FFFF
+// as an encoding too large and leaves it unencoded. Empty when there is none.
+std::string BeyondSixteenBitsWarning(const std::vector<char32_t>& points) {
+  const auto past = [](char32_t cp) { return cp != NoCodePoint && cp > 0xFFFF; };
+  const auto beyond = std::ranges::find_if(points, past);
+  if (beyond == points.end()) return {};
+  const auto count = std::count_if(beyond, points.end(), past);
+  return "the BDF font holds " + std::to_string(count) + " characters past U+FFFF (from " + CodePointText(*beyond) +
+         "), which X11's 16-bit fonts cannot encode: bdftopcf reports each and leaves it unencoded";
+}
+
+// What --info says of the characters the glyphs are encoded as.
+std::string EncodingInfo(const FontImage& image, const FaceDescription& face, const std::vector<char32_t>& points) {
+  if (!image.CodePoints.empty())
+    return "ISO10646-1, a set of " + std::to_string(image.Codes) + " characters, " + CodePointText(points.front()) +
+           " to " + CodePointText(points.back());
+  int unmapped = 0, fallback = 0;
+  for (int code = 0; code < image.Codes; ++code) {
+    if (points[static_cast<std::size_t>(code)] == NoCodePoint)
+      ++unmapped;
+    else if (points[static_cast<std::size_t>(code)] == FallbackCodePoints + static_cast<char32_t>(code))
+      ++fallback;
+  }
+  std::string encoding =
+      "ISO10646-1 from " + face.EncodingName + ", " + std::to_string(fallback) + " codes at U+F700 + code";
+  if (unmapped > 0) encoding += ", " + std::to_string(unmapped) + " unencoded";
+  return encoding;
+}
+
+}  // namespace
+
+ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) {
+  ContainerOutcome outcome;
+  std::vector<ContainerGlyph> glyphs;
+  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
+  const Naming naming = NameOf(image, face, glyphs);
+  const std::vector<char32_t> points = GlyphCodePoints(image, face.Encoding);
+  const FontBox box = BoxOf(image, glyphs);
+
+  // Each glyph's lines, then two hex digits for every byte of its rows.
+  std::size_t size = 4096 + static_cast<std::size_t>(image.Codes) * 96;
+  for (const ContainerGlyph& g : glyphs)
+    size += static_cast<std::size_t>(g.Ink.Height) * (static_cast<std::size_t>(g.Ink.Width + 7) / 8 * 2 + 1);
+  std::string text;
+  text.reserve(size);
+  const Notice notice = NoticeOf(face);
+  AppendHeader(text, image, face, naming, box, notice);
+  AppendProperties(text, image, notice, naming, DefaultCharacter(image, points, glyphs));
+  Append(text, "CHARS %d\n", image.Codes);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(image.CellWidth + 7) / 8);
+  for (int index = 0; index < image.Codes; ++index)
+    AppendGlyph(text, image, glyphs[static_cast<std::size_t>(index)], index, points[static_cast<std::size_t>(index)],
+                naming.PixelSize, packed);
   text += "ENDFONT\n";
   outcome.Bytes.assign(text.begin(), text.end());
 
-  std::string encoding;
-  if (set) {
-    encoding = "ISO10646-1, a set of " + std::to_string(image.Codes) + " characters, " +
-               CodePointText(points.front()) + " to " + CodePointText(points.back());
-  } else {
-    int unmapped = 0, fallback = 0;
-    for (int code = 0; code < image.Codes; ++code) {
-      if (points[static_cast<std::size_t>(code)] == NoCodePoint)
-        ++unmapped;
-      else if (points[static_cast<std::size_t>(code)] == FallbackCodePoints + static_cast<char32_t>(code))
-        ++fallback;
-    }
-    encoding = "ISO10646-1 from " + face.EncodingName + ", " + std::to_string(fallback) + " codes at U+F700 + code";
-    if (unmapped > 0) encoding += ", " + std::to_string(unmapped) + " unencoded";
-  }
-  // X's fonts are of 16-bit codes: bdftopcf reports each character past U+FFFF
-  // as an encoding too large and leaves it unencoded.
-  const auto beyond = std::ranges::find_if(points, [](char32_t cp) { return cp != NoCodePoint && cp > 0xFFFF; });
-  if (beyond != points.end()) {
-    const auto count = std::count_if(beyond, points.end(), [](char32_t cp) { return cp != NoCodePoint && cp > 0xFFFF; });
-    outcome.Warnings.push_back("the BDF font holds " + std::to_string(count) + " characters past U+FFFF (from " +
-                               CodePointText(*beyond) + "), which X11's 16-bit fonts cannot encode: bdftopcf reports each and leaves it unencoded");
-  }
+  if (std::string warning = BeyondSixteenBitsWarning(points); !warning.empty()) outcome.Warnings.push_back(warning);
   outcome.Info = {{"glyphs", std::to_string(image.Codes)},
-                  {"bounds", std::to_string(xMax - xMin) + "x" + std::to_string(yMax - yMin) + " at " +
-                                 std::to_string(xMin) + "," + std::to_string(yMin) + " from the origin"},
-                  {"ascent", std::to_string(baseline) + ", descent " + std::to_string(image.CellHeight - baseline)},
-                  {"encoding", encoding},
+                  {"bounds", std::to_string(box.XMax - box.XMin) + "x" + std::to_string(box.YMax - box.YMin) + " at " +
+                                 std::to_string(box.XMin) + "," + std::to_string(box.YMin) + " from the origin"},
+                  {"ascent", std::to_string(image.Baseline) + ", descent " +
+                                 std::to_string(image.CellHeight - image.Baseline)},
+                  {"encoding", EncodingInfo(image, face, points)},
                   {"font name", XlfdName(naming)}};
   return outcome;
 }

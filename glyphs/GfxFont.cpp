@@ -38,102 +38,104 @@ std::string SpanText(const FontImage& image, int value) {
   return image.CodePoints.empty() ? CodeText(value) : CodePointText(static_cast<char32_t>(value));
 }
 
-}  // namespace
+std::string SpanText(const FontImage& image, GfxRange range) {
+  return SpanText(image, range.First) + ".." + SpanText(image, range.Last);
+}
 
-ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, const std::string& name, GfxRange range) {
-  ContainerOutcome outcome;
-  std::vector<ContainerGlyph> glyphs;
-  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
+constexpr char FieldsRefusal[] = "the GFX font does not fit its fields: ";
+
+// Why the span or the line cannot be the font's, or empty.
+std::string RangeFault(const FontImage& image, GfxRange range) {
   const bool set = !image.CodePoints.empty();
-  const std::string refused = "the GFX font does not fit its fields: ";
-  const std::string spanText = SpanText(image, range.First) + ".." + SpanText(image, range.Last);
-  if (!set && (range.First < 0 || range.First > range.Last || range.Last >= image.Codes)) {
-    outcome.Error = "the codes " + spanText + " are not in the table";
-    return outcome;
-  }
-  if (set && (range.First < 0 || range.First > range.Last)) {
-    outcome.Error = "the characters " + spanText + " are no span";
-    return outcome;
-  }
-  if (range.Last > MaxCharacter) {
-    outcome.Error = refused + "its characters run to " + SpanText(image, range.Last) +
-                    ", past the U+FFFF that the 16-bit first and last hold";
-    return outcome;
-  }
-  if (image.CellHeight > 255) {
-    outcome.Error = refused + "its line advance of " + std::to_string(image.CellHeight) +
-                    " pixels is more than the 8-bit yAdvance holds";
-    return outcome;
-  }
+  if (!set && (range.First < 0 || range.First > range.Last || range.Last >= image.Codes))
+    return "the codes " + SpanText(image, range) + " are not in the table";
+  if (set && (range.First < 0 || range.First > range.Last)) return "the characters " + SpanText(image, range) + " are no span";
+  if (range.Last > MaxCharacter)
+    return FieldsRefusal + std::string("its characters run to ") + SpanText(image, range.Last) +
+           ", past the U+FFFF that the 16-bit first and last hold";
+  if (image.CellHeight > 255)
+    return FieldsRefusal + std::string("its line advance of ") + std::to_string(image.CellHeight) +
+           " pixels is more than the 8-bit yAdvance holds";
+  return {};
+}
 
-  std::vector<GfxGlyph> table;
+// The glyph table's entries, each at its place in the bitmap.
+struct GfxLayout {
+  std::vector<GfxGlyph> Table;
+  std::size_t BitmapBytes = 0;
+  int Present = 0;  // entries the image has a glyph for
+};
+
+// A glyph's entry, or why its values do not fit the fields.
+std::string Entry(const FontImage& image, const ContainerGlyph& g, int index, GfxGlyph& out) {
+  out.Index = index;
+  out.Advance = g.Advance;
+  if (!g.Ink.Empty()) {
+    out.Width = g.Ink.Width;
+    out.Height = g.Ink.Height;
+    out.XOffset = g.Ink.Left - image.InkShift;  // from the origin, which the shift moved right
+    out.YOffset = g.Ink.Top - image.Baseline;
+  }
+  const std::string which = GlyphName(image, index);
+  if (out.Width > 255 || out.Height > 255)
+    return FieldsRefusal + which + " is " + std::to_string(out.Width) + "x" + std::to_string(out.Height) +
+           " pixels, more than the 8-bit width and height hold";
+  if (out.Advance < 0 || out.Advance > 255)
+    return FieldsRefusal + which + " advances " + std::to_string(out.Advance) +
+           " pixels, outside the 0..255 that the 8-bit xAdvance holds";
+  if (out.XOffset < -128 || out.XOffset > 127 || out.YOffset < -128 || out.YOffset > 127)
+    return FieldsRefusal + which + " lies " + std::to_string(out.XOffset) + "," + std::to_string(out.YOffset) +
+           " from its origin, more than the signed 8-bit offsets hold";
+  return {};
+}
+
+// The entries of the span and their bitmap offsets, or why they do not fit.
+std::string LayOut(const FontImage& image, const std::vector<ContainerGlyph>& glyphs, GfxRange range,
+                   GfxLayout& layout) {
   const std::vector<int> span = SpanGlyphs(image, range);
-  table.reserve(span.size());
-  std::size_t offset = 0;
+  layout.Table.reserve(span.size());
   int pastOffsets = -1;  // the first entry whose offset the field cannot hold
-  int present = 0;
   for (const int index : span) {
     GfxGlyph out;
-    out.Index = index;
-    out.Offset = offset;
+    out.Offset = layout.BitmapBytes;
     if (index >= 0) {
-      ++present;
-      const ContainerGlyph& g = glyphs[static_cast<std::size_t>(index)];
-      out.Advance = g.Advance;
-      if (!g.Ink.Empty()) {
-        out.Width = g.Ink.Width;
-        out.Height = g.Ink.Height;
-        out.XOffset = g.Ink.Left - image.InkShift;  // from the origin, which the shift moved right
-        out.YOffset = g.Ink.Top - image.Baseline;
-      }
-      const std::string which = GlyphName(image, index);
-      if (out.Width > 255 || out.Height > 255) {
-        outcome.Error = refused + which + " is " + std::to_string(out.Width) + "x" + std::to_string(out.Height) +
-                        " pixels, more than the 8-bit width and height hold";
-      } else if (out.Advance < 0 || out.Advance > 255) {
-        outcome.Error = refused + which + " advances " + std::to_string(out.Advance) +
-                        " pixels, outside the 0..255 that the 8-bit xAdvance holds";
-      } else if (out.XOffset < -128 || out.XOffset > 127 || out.YOffset < -128 || out.YOffset > 127) {
-        outcome.Error = refused + which + " lies " + std::to_string(out.XOffset) + "," + std::to_string(out.YOffset) +
-                        " from its origin, more than the signed 8-bit offsets hold";
-      }
-      if (!outcome.Ok()) return outcome;
+      ++layout.Present;
+      if (std::string fault = Entry(image, glyphs[static_cast<std::size_t>(index)], index, out); !fault.empty())
+        return fault;
     }
-    if (out.Offset > MaxBitmapOffset && pastOffsets < 0) pastOffsets = static_cast<int>(table.size());
-    offset += GfxBitmapBytes(out.Width, out.Height);
-    table.push_back(out);
+    if (out.Offset > MaxBitmapOffset && pastOffsets < 0) pastOffsets = static_cast<int>(layout.Table.size());
+    layout.BitmapBytes += GfxBitmapBytes(out.Width, out.Height);
+    layout.Table.push_back(out);
   }
-  if (offset > MaxBitmapBytes) {
-    outcome.Error = refused + "its bitmap takes " + std::to_string(offset) +
-                    " bytes, more than the 65536 that 16-bit offsets reach";
-    return outcome;
-  }
+  if (layout.BitmapBytes > MaxBitmapBytes)
+    return FieldsRefusal + std::string("its bitmap takes ") + std::to_string(layout.BitmapBytes) +
+           " bytes, more than the 65536 that 16-bit offsets reach";
   // A bitmap of exactly 65536 bytes still leaves each blank glyph after it an
   // offset of 65536, which the field would wrap to 0.
   if (pastOffsets >= 0) {
-    const GfxGlyph& past = table[static_cast<std::size_t>(pastOffsets)];
-    const std::string which = past.Index >= 0 ? GlyphName(image, past.Index)
-                                              : SpanText(image, range.First + pastOffsets);
-    outcome.Error = refused + which + " would start at byte " + std::to_string(past.Offset) +
-                    " of the bitmap, past the 65535 that the 16-bit bitmapOffset holds";
-    return outcome;
+    const GfxGlyph& past = layout.Table[static_cast<std::size_t>(pastOffsets)];
+    const std::string which = past.Index >= 0 ? GlyphName(image, past.Index) : SpanText(image, range.First + pastOffsets);
+    return FieldsRefusal + which + " would start at byte " + std::to_string(past.Offset) +
+           " of the bitmap, past the 65535 that the 16-bit bitmapOffset holds";
   }
+  return {};
+}
 
-  const std::string guard = DeclaredName(GfxGuardForm, name);
-  std::string text;
-  text.reserve(offset * 6 + table.size() * 64 + 4096);
+// The comment that tells what the font is and how its fields are read.
+void AppendComment(std::string& text, const FontImage& image, const FaceDescription& face, GfxRange range,
+                   const GfxLayout& layout) {
   text += "/* An Adafruit-GFX font written by Tarnby.\n";
   text += " *\n";
   text += " * Face:   " + CommentSafe(face.Family + " " + face.StyleName) + "\n";
   text += " * Size:   " + std::to_string(face.PointSize) + " pt, " + std::to_string(face.PixelSize) +
           " px em at 96 dpi\n";
-  if (set) {
-    text += CommentLines("Chars:  ", spanText + ", " + std::to_string(present) + " of these " +
-                                         std::to_string(table.size()) + " from a set of Unicode characters; the "
+  if (!image.CodePoints.empty()) {
+    text += CommentLines("Chars:  ", SpanText(image, range) + ", " + std::to_string(layout.Present) + " of these " +
+                                         std::to_string(layout.Table.size()) + " from a set of Unicode characters; the "
                                          "others are empty glyphs that do not advance.");
     text += " * Glyph g = character - first: its bitmap starts at bitmap[glyph[g].bitmapOffset],\n";
   } else {
-    text += " * Codes:  " + spanText + ", code page " + CommentSafe(face.EncodingName) + "\n";
+    text += " * Codes:  " + SpanText(image, range) + ", code page " + CommentSafe(face.EncodingName) + "\n";
     text += " * Glyph g = code - first: its bitmap starts at bitmap[glyph[g].bitmapOffset],\n";
   }
   text += " * width x height bits, rows top to bottom, most significant bit first, no\n";
@@ -142,6 +144,11 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   const std::string notice = NoticeCommentLines(face.Copyright, face.License);
   if (!notice.empty()) text += " *\n" + notice;
   text += " */\n";
+}
+
+// The header's guard, its includes and the library's two types.
+void AppendDeclarations(std::string& text, const std::string& name) {
+  const std::string guard = DeclaredName(GfxGuardForm, name);
   text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   text += "#include <stdint.h>\n\n";
   text += ProgramMemoryPreamble;
@@ -156,12 +163,14 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   text += "  uint8_t *bitmap;\n  GFXglyph *glyph;\n  uint16_t first;\n  uint16_t last;\n  uint8_t yAdvance;\n";
   text += "} GFXfont;\n";
   text += "#endif\n\n";
+}
 
-  const std::string bitmaps = DeclaredName(GfxBitmapsForm, name), glyphTable = DeclaredName(GfxGlyphsForm, name);
-  text += "const uint8_t " + bitmaps + "[] PROGMEM = {\n";
+// The bitmap array: each entry's ink box, its rows run together into bits.
+void AppendBitmaps(std::string& text, const FontImage& image, const GfxLayout& layout, const std::string& name) {
+  text += "const uint8_t " + DeclaredName(GfxBitmapsForm, name) + "[] PROGMEM = {\n";
   std::size_t written = 0;
   std::vector<std::uint8_t> box, packed;
-  for (const GfxGlyph& g : table) {
+  for (const GfxGlyph& g : layout.Table) {
     if (g.Width == 0) continue;
     // The box's rows one after another, then packed as one run of bits.
     box.resize(static_cast<std::size_t>(g.Width) * static_cast<std::size_t>(g.Height));
@@ -191,10 +200,14 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   // An empty array is not C; a font of blank glyphs gets one unused byte.
   if (written == 0) text += "  0x00\n";
   text += "};\n\n";
+}
 
-  text += "const GFXglyph " + glyphTable + "[] PROGMEM = {\n";
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const GfxGlyph& g = table[i];
+// The glyph table, each entry with the code or character it is for.
+void AppendGlyphTable(std::string& text, const FontImage& image, const FaceDescription& face, GfxRange range,
+                      const GfxLayout& layout, const std::string& name) {
+  text += "const GFXglyph " + DeclaredName(GfxGlyphsForm, name) + "[] PROGMEM = {\n";
+  for (std::size_t i = 0; i < layout.Table.size(); ++i) {
+    const GfxGlyph& g = layout.Table[i];
     text += "  {";
     AppendNumber(text, static_cast<long long>(g.Offset), 5);
     const int widths[] = {3, 3, 3, 4, 4};
@@ -204,7 +217,7 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
       AppendNumber(text, values[k], widths[k]);
     }
     text += "}, /* ";
-    if (!set)
+    if (image.CodePoints.empty())
       text += CodeLabel(face.Encoding, g.Index);
     else if (g.Index >= 0)
       text += GlyphLabel(image, face.Encoding, g.Index);
@@ -213,24 +226,55 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
     text += " */\n";
   }
   text += "};\n\n";
+}
+
+// The font record of the arrays, the span and the line advance; the guard's end.
+void AppendFontRecord(std::string& text, const FontImage& image, GfxRange range, const std::string& name) {
   const auto recordValue = [&](int value) {
     std::string hex = "0x";
-    AppendHex(hex, static_cast<unsigned>(value), set ? 4 : 2);
+    AppendHex(hex, static_cast<unsigned>(value), image.CodePoints.empty() ? 2 : 4);
     return hex;
   };
-  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + bitmaps + ", (GFXglyph *)" + glyphTable + ", " +
-          recordValue(range.First) + ", " + recordValue(range.Last) + ", " + std::to_string(image.CellHeight) + "};\n";
+  text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + DeclaredName(GfxBitmapsForm, name) + ", (GFXglyph *)" +
+          DeclaredName(GfxGlyphsForm, name) + ", " + recordValue(range.First) + ", " + recordValue(range.Last) + ", " +
+          std::to_string(image.CellHeight) + "};\n";
   text += "\n#endif\n";
-  outcome.Bytes.assign(text.begin(), text.end());
+}
 
-  const std::string glyphCount =
-      set ? std::to_string(table.size()) + ", characters " + spanText + ", " + std::to_string(present) + " in the set"
-          : std::to_string(table.size()) + ", codes " + spanText;
-  outcome.Info = {{"glyphs", glyphCount},
-                  {"bitmap", std::to_string(offset) + " bytes of " + std::to_string(MaxBitmapBytes) + " that 16-bit offsets reach"},
-                  {"line", std::to_string(image.CellHeight) + " pixels, baseline " + std::to_string(image.Baseline) +
-                               " below the top"},
-                  {"encoding", set ? std::string("Unicode code points as they are")
-                                   : "codes as they are, drawn through " + face.EncodingName}};
+std::vector<std::pair<std::string, std::string>> Info(const FontImage& image, const FaceDescription& face,
+                                                      GfxRange range, const GfxLayout& layout) {
+  const bool set = !image.CodePoints.empty();
+  const std::string count = std::to_string(layout.Table.size());
+  const std::string glyphs = set ? count + ", characters " + SpanText(image, range) + ", " +
+                                       std::to_string(layout.Present) + " in the set"
+                                 : count + ", codes " + SpanText(image, range);
+  return {{"glyphs", glyphs},
+          {"bitmap", std::to_string(layout.BitmapBytes) + " bytes of " + std::to_string(MaxBitmapBytes) +
+                         " that 16-bit offsets reach"},
+          {"line", std::to_string(image.CellHeight) + " pixels, baseline " + std::to_string(image.Baseline) +
+                       " below the top"},
+          {"encoding", set ? std::string("Unicode code points as they are")
+                           : "codes as they are, drawn through " + face.EncodingName}};
+}
+
+}  // namespace
+
+ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, const std::string& name, GfxRange range) {
+  ContainerOutcome outcome;
+  std::vector<ContainerGlyph> glyphs;
+  GfxLayout layout;
+  if (!ContainerGlyphs(image, glyphs, outcome.Error)) return outcome;
+  if (outcome.Error = RangeFault(image, range); !outcome.Ok()) return outcome;
+  if (outcome.Error = LayOut(image, glyphs, range, layout); !outcome.Ok()) return outcome;
+
+  std::string text;
+  text.reserve(layout.BitmapBytes * 6 + layout.Table.size() * 64 + 4096);
+  AppendComment(text, image, face, range, layout);
+  AppendDeclarations(text, name);
+  AppendBitmaps(text, image, layout, name);
+  AppendGlyphTable(text, image, face, range, layout, name);
+  AppendFontRecord(text, image, range, name);
+  outcome.Bytes.assign(text.begin(), text.end());
+  outcome.Info = Info(image, face, range, layout);
   return outcome;
 }
