@@ -190,8 +190,8 @@ std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, con
                              image.Baseline,
                              WidestAdvance(image),
                              image.CodePoints,
-                             {},
-                             {}};
+                             face.Copyright,
+                             face.License};
   std::vector<int> widths;
   if (choice.Widths)
     for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);

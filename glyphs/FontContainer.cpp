@@ -26,6 +26,8 @@ FaceDescription DescribeFace(const ResolvedFace& face, int pointSize, const Code
   description.PixelSize = face.PixelSize;
   description.Encoding = encoding;
   description.EncodingName = std::move(encodingName);
+  description.Copyright = face.Copyright;
+  description.License = face.License;
   return description;
 }
 

@@ -35,7 +35,8 @@ struct FaceDescription {
 };
 
 // The description of a drawn face: its names, its styles as drawn (made up
-// or its own), the point size chosen and the code page drawn through.
+// or its own), the point size chosen, the code page drawn through and the
+// face's notice.
 [[nodiscard]] FaceDescription DescribeFace(const ResolvedFace& face, int pointSize, const CodePage& encoding,
                                            std::string encodingName);
 

@@ -72,6 +72,7 @@ int RequestedEm(const TFont& font) {
 }
 
 bool ChooseFaceSize(FT_Face face, const TFont& font, ResolvedFace& resolved) {
+  resolved.StrikePixelSizes.clear();
   if (FT_IS_SCALABLE(face)) {
     resolved.StrikeIndex = -1;
     resolved.PixelSize = font.Height > 0 ? EmForCell(face, font.Height) : RequestedEm(font);
@@ -80,5 +81,10 @@ bool ChooseFaceSize(FT_Face face, const TFont& font, ResolvedFace& resolved) {
   if (face->num_fixed_sizes <= 0) return false;
   resolved.StrikeIndex = StrikeFor(face, font);
   resolved.PixelSize = StrikeEm(face, resolved.StrikeIndex);
+  for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
+    resolved.StrikePixelSizes.push_back(StrikeEm(face, strike));
+  std::sort(resolved.StrikePixelSizes.begin(), resolved.StrikePixelSizes.end());
+  resolved.StrikePixelSizes.erase(std::unique(resolved.StrikePixelSizes.begin(), resolved.StrikePixelSizes.end()),
+                                  resolved.StrikePixelSizes.end());
   return true;
 }

@@ -15,5 +15,6 @@
 
 // Fills the size fields of `resolved`: the em in pixels for an outline face
 // (a positive Height asks for the cell, so the em whose line comes nearest),
-// the nearest strike for a bitmap face. False when the face has neither.
+// the nearest strike for a bitmap face, with the list of its strikes. False
+// when the face has neither.
 [[nodiscard]] bool ChooseFaceSize(FT_Face face, const TFont& font, ResolvedFace& resolved);

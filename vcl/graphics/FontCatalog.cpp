@@ -3,6 +3,7 @@
 
 #include "AsciiText.h"
 #include "CodePage.h"
+#include "FaceNotice.h"
 #include "FaceSize.h"
 #include "FileForReading.h"
 #include "FreeType.h"
@@ -160,6 +161,7 @@ bool Accept(const FcPattern* match, const TFont& font, ResolvedFace& out) {
   resolved.Family = PatternString(match, FC_FAMILY);
   resolved.StyleName = PatternString(match, FC_STYLE);
   resolved.FullName = PatternString(match, FC_FULLNAME);
+  ReadFaceNotice(face, resolved);
   FcBool embolden = FcFalse;
   resolved.SyntheticBold = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
   FcMatrix* matrix = nullptr;
@@ -340,6 +342,7 @@ ResolvedFace FontCatalog::Resolve(const TFont& font) {
       resolved.Family = added->second.Family;
       resolved.StyleName = added->second.StyleName;
       resolved.FullName = added->second.FullName;
+      ReadFaceNotice(face, resolved);
       return resolved;
     }
   }

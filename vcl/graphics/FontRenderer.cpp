@@ -2,6 +2,7 @@
 #include "FontRenderer.h"
 
 #include "CodePage.h"
+#include "FaceNotice.h"
 #include "FaceSize.h"
 #include "FontCatalog.h"
 #include "FontFace.h"
@@ -48,6 +49,7 @@ ResolvedFace AsGiven(FT_Face face, const TFont& font) {
   if (face->style_name != nullptr) resolved.StyleName = face->style_name;
   if (!ChooseFaceSize(face, font, resolved))
     throw EFontError("The font \"" + resolved.Family + "\" has neither outlines nor bitmap strikes");
+  ReadFaceNotice(face, resolved);
   resolved.SyntheticBold = font.Style.Contains(fsBold) && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
   if (font.Style.Contains(fsItalic) && resolved.StrikeIndex < 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) {
     resolved.SyntheticOblique = true;

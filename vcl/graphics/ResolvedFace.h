@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // The face a font is drawn in: its file, its names, the size chosen for it
 // and the styles that are made up because the face lacks them.
@@ -19,4 +20,13 @@ struct ResolvedFace {
   int StrikeIndex = -1;
   // The synthetic oblique's matrix as fontconfig gives it: xx, xy, yx, yy.
   std::array<double, 4> Transform{1, 0, 0, 1};
+  // A bitmap face's strikes as em sizes in whole pixels, ascending, each
+  // once; empty for an outline face, which draws any size.
+  std::vector<int> StrikePixelSizes;
+  // The face's own notice, UTF-8, as most font licences want a derived font
+  // to keep it: an sfnt face's name records 0 (copyright) and 13 (licence
+  // description), a BDF or PCF face's COPYRIGHT and NOTICE properties. Empty
+  // where the face has none.
+  std::string Copyright;
+  std::string License;
 };
