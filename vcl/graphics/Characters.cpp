@@ -51,30 +51,11 @@ std::string PrintableCodePoint(char32_t cp) {
 
 std::string CodeLabel(TFontCharset charset, int code) { return CodeLabel(CodePage(charset), code); }
 
-std::string CodeText(int code) {
-  std::string text = "0x";
-  AppendHex(text, static_cast<unsigned>(code) & 0xFFu, 2);
-  return text;
-}
-
-void AppendHex(std::string& text, unsigned value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += HexDigits[(value >> shift) & 15u];
-}
-
 std::string CodeLabel(const CodePage& codePage, int code) {
   std::string label = CodeText(code);
   const std::string character = PrintableCharacter(codePage, code);
   if (!character.empty()) label += " '" + character + "'";
   return label;
-}
-
-std::string CodePointText(char32_t codePoint) {
-  const auto value = static_cast<std::uint32_t>(codePoint);
-  int digits = 4;
-  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
-  std::string text = "U+";
-  AppendHex(text, value, digits);
-  return text;
 }
 
 std::string CodePointLabel(char32_t codePoint) {

@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "Graphics.h"
+#include "HexText.h"
 
 #include <string>
 
@@ -14,20 +15,11 @@
 // The same of a Unicode character.
 [[nodiscard]] std::string PrintableCodePoint(char32_t codePoint);
 
-// The digits of every hex number the outputs write, upper case.
-inline constexpr char HexDigits[] = "0123456789ABCDEF";
-
-// "0x41": a code as every output labels it, two upper-case hex digits.
-[[nodiscard]] std::string CodeText(int code);
-// `value` in `digits` upper-case hex digits appended to text.
-void AppendHex(std::string& text, unsigned value, int digits);
 
 // "0x41 'A'", or "0x07" when the character is not printable.
 [[nodiscard]] std::string CodeLabel(TFontCharset charset, int code);
 [[nodiscard]] std::string CodeLabel(const CodePage& codePage, int code);
 
-// "U+0041", "U+1F600": a Unicode character as messages and labels name it.
-[[nodiscard]] std::string CodePointText(char32_t codePoint);
 // "U+0410 'А'", or "U+0007" when the character is not printable.
 [[nodiscard]] std::string CodePointLabel(char32_t codePoint);
 

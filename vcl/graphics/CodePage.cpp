@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CodePage.h"
 
-#include "Characters.h"
+#include "HexText.h"
 
 #include <array>
 #include <bitset>
