@@ -114,6 +114,64 @@ std::string GlyphLabel(const FontImage& image, const CodePage& codePage, int gly
   return CodePointLabel(image.CodePoints[static_cast<std::size_t>(glyph)]);
 }
 
+bool CharacterGlyphs(const FontImage& image, const CodePage& codePage, std::vector<CharacterGlyph>& glyphs,
+                     std::string& error) {
+  glyphs.clear();
+  if (image.CodePoints.empty()) {
+    const std::array<char32_t, GlyphCount> points = ContainerCodePoints(codePage);
+    for (int code = 0; code < image.Codes && code < GlyphCount; ++code)
+      if (points[static_cast<std::size_t>(code)] != NoCodePoint) glyphs.push_back({points[static_cast<std::size_t>(code)], code});
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const CharacterGlyph& a, const CharacterGlyph& b) { return a.CodePoint < b.CodePoint; });
+    return true;
+  }
+  glyphs.reserve(image.CodePoints.size());
+  for (std::size_t i = 0; i < image.CodePoints.size(); ++i) {
+    const char32_t cp = image.CodePoints[i];
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (i > 0 && cp <= image.CodePoints[i - 1])) {
+      error = "the characters of the set are not ascending Unicode characters at " + CodePointText(cp);
+      glyphs.clear();
+      return false;
+    }
+    glyphs.push_back({cp, static_cast<int>(i)});
+  }
+  return true;
+}
+
+std::string CharacterLabel(const FontImage& image, const CodePage& codePage, const CharacterGlyph& glyph) {
+  if (!image.CodePoints.empty()) return CodePointLabel(glyph.CodePoint);
+  std::string label = CodePointText(glyph.CodePoint);
+  const std::string character = PrintableCharacter(codePage, glyph.Glyph);
+  if (!character.empty()) label += " '" + character + "'";
+  return label;
+}
+
+std::string CharactersInfo(const FontImage& image, const FaceDescription& face, std::span<const CharacterGlyph> glyphs) {
+  if (!image.CodePoints.empty()) return "Unicode, a set of " + std::to_string(glyphs.size()) + " characters";
+  int fallback = 0;
+  for (const CharacterGlyph& g : glyphs)
+    if (g.CodePoint == FallbackCodePoints + static_cast<char32_t>(g.Glyph)) ++fallback;
+  std::string info = "Unicode from " + face.EncodingName + ", " + std::to_string(fallback) + " codes at U+F700 + code";
+  const auto unmapped = static_cast<std::size_t>(image.Codes) - glyphs.size();
+  if (unmapped > 0) info += ", " + std::to_string(unmapped) + " left out";
+  return info;
+}
+
+OriginBox BoxFromOrigin(const FontImage& image, const InkBox& ink) {
+  if (ink.Empty()) return {};
+  return {ink.Width, ink.Height, ink.Left - image.InkShift, image.Baseline - ink.Top - ink.Height};
+}
+
+void CopyInk(const FontImage& image, int glyph, std::vector<std::uint8_t>& pixels) {
+  const InkBox& ink = image.Metrics[static_cast<std::size_t>(glyph)].Ink;
+  const auto width = static_cast<std::size_t>(std::max(ink.Width, 0));
+  pixels.resize(width * static_cast<std::size_t>(std::max(ink.Height, 0)));
+  if (pixels.empty()) return;
+  const InkRows rows = image.GlyphInk(glyph);
+  for (int y = 0; y < ink.Height; ++y)
+    std::copy_n(rows.Row(y), width, pixels.data() + static_cast<std::size_t>(y) * width);
+}
+
 namespace {
 
 // Each byte with its bits in the opposite order.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,39 @@ inline constexpr int MaxContainerAdvance = 32767;
 // A record's label in a C comment: "0x41 'A'" for a code, "U+0410 'А'" in a
 // set, the character left out where it would not print.
 [[nodiscard]] std::string GlyphLabel(const FontImage& image, const CodePage& codePage, int glyph);
+
+// A glyph of the image and the character it stands for.
+struct CharacterGlyph {
+  char32_t CodePoint = 0;
+  int Glyph = 0;  // its index in the image
+};
+
+// The image's glyphs that stand for a character, in ascending order of it: a
+// set's own characters, or each code's from ContainerCodePoints (a code with
+// none is left out). False with the reason when a set's characters are not
+// ascending Unicode scalar values, one for each glyph.
+[[nodiscard]] bool CharacterGlyphs(const FontImage& image, const CodePage& codePage,
+                                   std::vector<CharacterGlyph>& glyphs, std::string& error);
+
+// "U+0041 'A'": a glyph's character for a comment, with the character itself
+// where it prints (the code page's own for its codes).
+[[nodiscard]] std::string CharacterLabel(const FontImage& image, const CodePage& codePage, const CharacterGlyph& glyph);
+
+// What --info says of the characters: "Unicode from western, 37 codes at
+// U+F700 + code", or "Unicode, a set of 96 characters".
+[[nodiscard]] std::string CharactersInfo(const FontImage& image, const FaceDescription& face,
+                                         std::span<const CharacterGlyph> glyphs);
+
+// A glyph's ink box from its origin, as the formats that crop glyphs place
+// them: its left edge right of the origin, its bottom edge above the baseline.
+struct OriginBox {
+  int Width = 0, Height = 0, Left = 0, Bottom = 0;
+};
+[[nodiscard]] OriginBox BoxFromOrigin(const FontImage& image, const InkBox& ink);
+
+// The pixels of a glyph's ink box, row after row, into `pixels`, whether the
+// image is cropped or not.
+void CopyInk(const FontImage& image, int glyph, std::vector<std::uint8_t>& pixels);
 
 // `count` pixels (1 = ink) packed into bytes, most significant bit first, the
 // last byte padded with zeros; returns the bytes written.
