@@ -146,6 +146,24 @@ void AppendHexByte(std::string& text, std::uint8_t byte) {
   AppendHex(text, byte, 2);
 }
 
+void AppendByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count) {
+  // Six characters a byte, one more before each line and after it, written in place.
+  const std::size_t lines = (count + 11) / 12;
+  const std::size_t at = text.size();
+  text.resize(at + count * 6 + lines * 2);
+  char* out = text.data() + at;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 12 == 0) *out++ = ' ';
+    *out++ = ' ';
+    *out++ = '0';
+    *out++ = 'x';
+    *out++ = HexDigits[bytes[i] >> 4];
+    *out++ = HexDigits[bytes[i] & 15];
+    *out++ = ',';
+    if (i % 12 == 11 || i + 1 == count) *out++ = '\n';
+  }
+}
+
 void AppendNumber(std::string& text, long long value, int width) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -47,5 +47,8 @@ inline constexpr std::string_view ProgramMemoryPreamble =
 // "0xAB" appended to text.
 void AppendHexByte(std::string& text, std::uint8_t byte);
 
+// Bytes appended as lines of C initializers, twelve a line: "  0xAB, 0xCD,\n".
+void AppendByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count);
+
 // A decimal number appended to text, right-aligned in `width` characters.
 void AppendNumber(std::string& text, long long value, int width = 0);

@@ -179,22 +179,7 @@ void AppendBitmaps(std::string& text, const FontImage& image, const GfxLayout& l
       std::copy_n(rows.Row(y), g.Width, box.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.Width));
     packed.resize(GfxBitmapBytes(g.Width, g.Height));
     const std::size_t n = PackPixels(box.data(), static_cast<int>(box.size()), packed.data());
-    // "  0xAB, 0xCD,\n": six characters a byte, one more before each line of
-    // twelve and after it, written in place.
-    const std::size_t lines = (n + 11) / 12;
-    std::size_t at = text.size();
-    text.resize(at + n * 6 + lines * 2);
-    char* out = text.data() + at;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i % 12 == 0) *out++ = ' ';
-      *out++ = ' ';
-      *out++ = '0';
-      *out++ = 'x';
-      *out++ = HexDigits[packed[i] >> 4];
-      *out++ = HexDigits[packed[i] & 15];
-      *out++ = ',';
-      if (i % 12 == 11 || i + 1 == n) *out++ = '\n';
-    }
+    AppendByteLines(text, packed.data(), n);
     written += n;
   }
   // An empty array is not C; a font of blank glyphs gets one unused byte.

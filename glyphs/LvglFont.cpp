@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: MIT
+#include "LvglFont.h"
+
+#include "CText.h"
+#include "Characters.h"
+
+#include <algorithm>
+
+namespace {
+
+// Beyond this many characters a run costs less as a map of its own than in
+// a sparse list (a map is about 20 bytes, a sparse entry 2, and the run
+// splits the sparse list around it into two maps).
+constexpr int ShortestRunMap = 24;
+// A map's range_length and a sparse list's entries are 16-bit.
+constexpr int LongestMap = 65535;
+
+struct CharacterMap {
+  char32_t First = 0;
+  int Length = 0;         // range_length: the last character is First + Length - 1
+  std::size_t Begin = 0;  // its first glyph in the list of characters
+  int Count = 0;          // its glyphs, Length of them in a run
+  bool Sparse = false;
+  // LVGL 8.3 takes the character one past a run's range for the run's too and
+  // would draw the next glyph (past the table after the last run); a blank
+  // glyph there draws nothing in its place. LVGL 9 checks the range exactly.
+  bool Blank = false;
+};
+
+// Where the run of consecutive characters starting at `at` ends, one past it,
+// taking at most `longest`.
+std::size_t RunEnd(const std::vector<CharacterGlyph>& glyphs, std::size_t at, std::size_t longest) {
+  std::size_t end = at + 1;
+  while (end < glyphs.size() && end - at < longest && glyphs[end].CodePoint == glyphs[end - 1].CodePoint + 1) ++end;
+  return end;
+}
+
+// The glyphs cut into maps in order: runs of at least `shortestRun`
+// characters as runs, the others gathered into sparse lists whose offsets
+// stay in 16 bits. Runs stay whole in a sparse list, so a map always ends
+// before a gap; only a run longer than a map holds goes on in the next one.
+std::vector<CharacterMap> PlanMaps(const std::vector<CharacterGlyph>& glyphs, int shortestRun) {
+  std::vector<CharacterMap> maps;
+  std::size_t at = 0;
+  while (at < glyphs.size()) {
+    std::size_t end = RunEnd(glyphs, at, LongestMap);
+    if (static_cast<int>(end - at) >= shortestRun) {
+      maps.push_back({glyphs[at].CodePoint, static_cast<int>(end - at), at, static_cast<int>(end - at), false, false});
+      at = end;
+      continue;
+    }
+    const std::size_t begin = at;
+    do {
+      at = end;
+      if (at == glyphs.size()) break;
+      end = RunEnd(glyphs, at, LongestMap);
+    } while (static_cast<int>(end - at) < shortestRun &&
+             glyphs[end - 1].CodePoint - glyphs[begin].CodePoint < static_cast<char32_t>(LongestMap));
+    maps.push_back({glyphs[begin].CodePoint,
+                    static_cast<int>(glyphs[at - 1].CodePoint - glyphs[begin].CodePoint) + 1, begin,
+                    static_cast<int>(at - begin), true, false});
+  }
+  for (std::size_t m = 0; m < maps.size(); ++m) {
+    const bool continues = m + 1 < maps.size() &&
+                           maps[m + 1].First == maps[m].First + static_cast<char32_t>(maps[m].Length);
+    maps[m].Blank = !maps[m].Sparse && !continues;
+  }
+  return maps;
+}
+
+// Pixels of `depth` bits, most significant first, run together and padded
+// to a whole byte at the end.
+void PackDepth(const std::vector<std::uint8_t>& pixels, int depth, std::vector<std::uint8_t>& out) {
+  out.assign((pixels.size() * static_cast<std::size_t>(depth) + 7) / 8, 0);
+  if (depth == 1) {
+    const std::size_t n = PackPixels(pixels.data(), static_cast<int>(pixels.size()), out.data());
+    out.resize(n);
+    return;
+  }
+  const unsigned mask = (1u << depth) - 1;
+  std::size_t bit = 0;
+  for (const std::uint8_t p : pixels) {
+    out[bit / 8] |= static_cast<std::uint8_t>((p & mask) << (8 - depth - bit % 8));
+    bit += static_cast<std::size_t>(depth);
+  }
+}
+
+struct Descriptor {
+  std::size_t BitmapIndex = 0;
+  int Advance = 0;  // in 1/16 pixel
+  OriginBox Box;
+};
+
+void AppendDescriptor(std::string& text, const Descriptor& d) {
+  text += "  {.bitmap_index = ";
+  AppendNumber(text, static_cast<long long>(d.BitmapIndex));
+  text += ", .adv_w = ";
+  AppendNumber(text, d.Advance);
+  text += ", .box_w = ";
+  AppendNumber(text, d.Box.Width);
+  text += ", .box_h = ";
+  AppendNumber(text, d.Box.Height);
+  text += ", .ofs_x = ";
+  AppendNumber(text, d.Box.Left);
+  text += ", .ofs_y = ";
+  AppendNumber(text, d.Box.Bottom);
+  text += "},";
+}
+
+}  // namespace
+
+ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name) {
+  ContainerOutcome outcome;
+  std::vector<ContainerGlyph> metrics;
+  if (!ContainerGlyphs(image, metrics, outcome.Error)) return outcome;
+  std::vector<CharacterGlyph> characters;
+  if (!CharacterGlyphs(image, face.Encoding, characters, outcome.Error)) return outcome;
+  // LVGL looks up no glyph for U+0000, which ends its strings.
+  if (!characters.empty() && characters.front().CodePoint == 0) characters.erase(characters.begin());
+  const std::string refused = "the LVGL font does not fit its fields: ";
+  if (characters.empty()) {
+    outcome.Error = "the LVGL font would hold no character";
+    return outcome;
+  }
+  if (image.Depth != 1 && image.Depth != 2 && image.Depth != 4 && image.Depth != 8) {
+    outcome.Error = "LVGL draws 1, 2, 4 or 8 bits per pixel, not " + std::to_string(image.Depth);
+    return outcome;
+  }
+
+  int shortestRun = ShortestRunMap;
+  std::vector<CharacterMap> maps = PlanMaps(characters, shortestRun);
+  while (maps.size() > static_cast<std::size_t>(LvglMaxCharacterMaps) && shortestRun < LongestMap) {
+    shortestRun = std::min(shortestRun * 2, LongestMap);
+    maps = PlanMaps(characters, shortestRun);
+  }
+  if (maps.size() > static_cast<std::size_t>(LvglMaxCharacterMaps)) {
+    outcome.Error = refused + "its characters need " + std::to_string(maps.size()) + " character maps, more than the " +
+                    std::to_string(LvglMaxCharacterMaps) + " that the 9-bit cmap_num counts";
+    return outcome;
+  }
+  std::size_t ids = 1;  // id 0 is reserved
+  for (const CharacterMap& map : maps) ids += static_cast<std::size_t>(map.Count) + (map.Blank ? 1 : 0);
+  if (ids > static_cast<std::size_t>(LvglMaxGlyphIds)) {
+    outcome.Error = refused + "it needs " + std::to_string(ids) + " glyph descriptors, more than the " +
+                    std::to_string(LvglMaxGlyphIds) + " that 16-bit glyph ids reach";
+    return outcome;
+  }
+
+  // Every descriptor, and the check of its fields, before any text.
+  std::vector<Descriptor> descriptors(characters.size());
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const ContainerGlyph& g = metrics[static_cast<std::size_t>(characters[i].Glyph)];
+    Descriptor& d = descriptors[i];
+    d.BitmapIndex = offset;
+    d.Box = BoxFromOrigin(image, g.Ink);
+    d.Advance = g.Advance * 16;
+    const std::string which = CharacterLabel(image, face.Encoding, characters[i]);
+    if (d.Box.Width > 255 || d.Box.Height > 255) {
+      outcome.Error = refused + which + " is " + std::to_string(d.Box.Width) + "x" + std::to_string(d.Box.Height) +
+                      " pixels, more than the 8-bit box_w and box_h hold";
+    } else if (g.Advance < 0 || g.Advance > LvglMaxAdvance) {
+      outcome.Error = refused + which + " advances " + std::to_string(g.Advance) + " pixels, outside the 0.." +
+                      std::to_string(LvglMaxAdvance) + " that the 12-bit adv_w holds";
+    } else if (d.Box.Left < -128 || d.Box.Left > 127 || d.Box.Bottom < -128 || d.Box.Bottom > 127) {
+      outcome.Error = refused + which + " lies " + std::to_string(d.Box.Left) + "," + std::to_string(d.Box.Bottom) +
+                      " from its origin, more than the signed 8-bit ofs_x and ofs_y hold";
+    } else if (offset >= LvglMaxBitmapBytes) {
+      outcome.Error = refused + "the bitmap of " + which + " starts at byte " + std::to_string(offset) +
+                      ", past the " + std::to_string(LvglMaxBitmapBytes) + " that the 20-bit bitmap_index reaches";
+    }
+    if (!outcome.Ok()) return outcome;
+    offset += (static_cast<std::size_t>(d.Box.Width) * static_cast<std::size_t>(d.Box.Height) *
+                   static_cast<std::size_t>(image.Depth) + 7) / 8;
+  }
+
+  const std::string& n = name;
+  const int lineHeight = image.CellHeight;
+  const int baseLine = image.CellHeight - image.Baseline;
+  std::string text;
+  text.reserve(offset * 6 + characters.size() * 140 + 4096);
+  text += "/* An LVGL font written by Tarnby, for LVGL 8.3 and 9.\n";
+  text += " *\n";
+  text += " * Face:       " + CommentSafe(face.Family + " " + face.StyleName) + "\n";
+  text += " * Size:       " + std::to_string(face.PointSize) + " pt, " + std::to_string(face.PixelSize) +
+          " px em at 96 dpi\n";
+  text += " * Characters: " + std::to_string(characters.size()) + ", " +
+          CommentSafe(CharactersInfo(image, face, characters)) + "\n";
+  text += " * Line:       " + std::to_string(lineHeight) + " px, the baseline " + std::to_string(baseLine) +
+          " px above its bottom\n";
+  text += " *\n";
+  text += " * Build this file with the program, then declare the font where it is used\n";
+  text += " * and give it to a style:\n";
+  text += " *\n";
+  text += " *   LV_FONT_DECLARE(" + n + ");\n";
+  text += " *   lv_obj_set_style_text_font(label, &" + n + ", 0);\n";
+  text += " */\n\n";
+  text += "#ifdef __has_include\n#if __has_include(\"lvgl.h\") && !defined(LV_LVGL_H_INCLUDE_SIMPLE)\n"
+          "#define LV_LVGL_H_INCLUDE_SIMPLE\n#endif\n#endif\n";
+  text += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
+  text += "#if !defined(LVGL_VERSION_MAJOR) || LVGL_VERSION_MAJOR < 8 || (LVGL_VERSION_MAJOR == 8 && LVGL_VERSION_MINOR < 3)\n";
+  text += "#error \"" + n + " is a font for LVGL 8.3 and later\"\n#endif\n\n";
+
+  text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + n + "_bitmaps[] = {\n";
+  std::vector<std::uint8_t> box, packed;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const Descriptor& d = descriptors[i];
+    if (d.Box.Width == 0) continue;
+    CopyInk(image, characters[i].Glyph, box);
+    PackDepth(box, image.Depth, packed);
+    text += "  /* " + CharacterLabel(image, face.Encoding, characters[i]) + " */\n";
+    AppendByteLines(text, packed.data(), packed.size());
+  }
+  // An empty array is not C; a font of blank glyphs gets one unused byte.
+  if (offset == 0) text += "  0x00,\n";
+  text += "};\n\n";
+
+  text += "static const lv_font_fmt_txt_glyph_dsc_t " + n + "_glyphs[] = {\n";
+  AppendDescriptor(text, {});
+  text += " /* reserved */\n";
+  for (const CharacterMap& map : maps) {
+    for (std::size_t i = map.Begin; i < map.Begin + static_cast<std::size_t>(map.Count); ++i) {
+      AppendDescriptor(text, descriptors[i]);
+      text += " /* " + CharacterLabel(image, face.Encoding, characters[i]) + " */\n";
+    }
+    if (map.Blank) {
+      AppendDescriptor(text, {offset, 0, {}});
+      text += " /* drawn by LVGL 8.3 for the character after the run */\n";
+    }
+  }
+  text += "};\n\n";
+
+  for (std::size_t m = 0; m < maps.size(); ++m) {
+    if (!maps[m].Sparse) continue;
+    text += "static const uint16_t " + n + "_list" + std::to_string(m) + "[] = {\n";
+    std::size_t column = 0;
+    for (std::size_t i = maps[m].Begin; i < maps[m].Begin + static_cast<std::size_t>(maps[m].Count); ++i) {
+      text += column == 0 ? "  0x" : " 0x";
+      AppendHex(text, static_cast<unsigned>(characters[i].CodePoint - maps[m].First), 4);
+      text += ',';
+      if (++column == 12) {
+        text += '\n';
+        column = 0;
+      }
+    }
+    if (column != 0) text += '\n';
+    text += "};\n\n";
+  }
+
+  text += "static const lv_font_fmt_txt_cmap_t " + n + "_cmaps[] = {\n";
+  std::size_t id = 1;
+  for (std::size_t m = 0; m < maps.size(); ++m) {
+    const CharacterMap& map = maps[m];
+    text += "  {.range_start = 0x";
+    AppendHex(text, static_cast<unsigned>(map.First), map.First > 0xFFFF ? 6 : 4);
+    text += ", .range_length = ";
+    AppendNumber(text, map.Length);
+    text += ", .glyph_id_start = ";
+    AppendNumber(text, static_cast<long long>(id));
+    if (map.Sparse) {
+      text += ", .unicode_list = " + n + "_list" + std::to_string(m) + ", .glyph_id_ofs_list = NULL, .list_length = ";
+      AppendNumber(text, map.Count);
+      text += ", .type = LV_FONT_FMT_TXT_CMAP_SPARSE_TINY},\n";
+    } else {
+      text += ", .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0, "
+              ".type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
+    }
+    id += static_cast<std::size_t>(map.Count) + (map.Blank ? 1 : 0);
+  }
+  text += "};\n\n";
+
+  text += "#if LVGL_VERSION_MAJOR == 8\nstatic lv_font_fmt_txt_glyph_cache_t " + n + "_cache;\n#endif\n\n";
+  text += "static const lv_font_fmt_txt_dsc_t " + n + "_dsc = {\n";
+  text += "  .glyph_bitmap = " + n + "_bitmaps,\n";
+  text += "  .glyph_dsc = " + n + "_glyphs,\n";
+  text += "  .cmaps = " + n + "_cmaps,\n";
+  text += "  .kern_dsc = NULL,\n  .kern_scale = 0,\n";
+  text += "  .cmap_num = " + std::to_string(maps.size()) + ",\n";
+  text += "  .bpp = " + std::to_string(image.Depth) + ",\n";
+  text += "  .kern_classes = 0,\n  .bitmap_format = LV_FONT_FMT_TXT_PLAIN,\n";
+  text += "#if LVGL_VERSION_MAJOR == 8\n  .cache = &" + n + "_cache,\n";
+  text += "#elif LVGL_VERSION_MAJOR > 9 || LVGL_VERSION_MINOR >= 3\n  .stride = 0,\n#endif\n";
+  text += "};\n\n";
+
+  // C++ gives a const object internal linkage unless it was declared extern.
+  text += "extern const lv_font_t " + n + ";\n";
+  text += "const lv_font_t " + n + " = {\n";
+  text += "  .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n";
+  text += "  .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n";
+  text += "#if LVGL_VERSION_MAJOR >= 9\n  .release_glyph = NULL,\n#endif\n";
+  text += "  .line_height = " + std::to_string(lineHeight) + ",\n";
+  text += "  .base_line = " + std::to_string(baseLine) + ",\n";
+  text += "  .subpx = LV_FONT_SUBPX_NONE,\n";
+  text += "#if LVGL_VERSION_MAJOR >= 9\n  .kerning = LV_FONT_KERNING_NONE,\n";
+  text += "#if LVGL_VERSION_MAJOR > 9 || LVGL_VERSION_MINOR >= 3\n  .static_bitmap = 0,\n#endif\n#endif\n";
+  // The underline's top on the first row below the baseline, one pixel thick.
+  text += "  .underline_position = 0,\n  .underline_thickness = 1,\n";
+  text += "  .dsc = &" + n + "_dsc,\n";
+  text += "  .fallback = NULL,\n";
+  text += "#if LVGL_VERSION_MAJOR >= 9 || LV_USE_USER_DATA\n  .user_data = NULL,\n#endif\n";
+  text += "};\n";
+  outcome.Bytes.assign(text.begin(), text.end());
+
+  outcome.Info = {{"glyphs", std::to_string(characters.size()) + ", " + CodePointText(characters.front().CodePoint) +
+                                 ".." + CodePointText(characters.back().CodePoint) + " in " +
+                                 std::to_string(maps.size()) + " character maps"},
+                  {"bitmap", std::to_string(offset) + " bytes of the " + std::to_string(LvglMaxBitmapBytes) +
+                                 " that 20-bit offsets reach, " + std::to_string(image.Depth) + " bpp"},
+                  {"line", std::to_string(lineHeight) + " pixels, baseline " + std::to_string(baseLine) +
+                               " above its bottom"},
+                  {"encoding", CharactersInfo(image, face, characters)}};
+  return outcome;
+}
