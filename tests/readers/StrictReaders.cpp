@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StrictReaders.h"
 
+#include "CScan.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -308,20 +310,6 @@ bool ReadPsfStrictly(std::string_view bytes, ReadFont& font, std::string& error)
 }
 
 namespace {
-
-// The text with its comments blanked out, so labels such as '{' cannot confuse the parse.
-std::string WithoutComments(std::string_view text) {
-  std::string out(text);
-  std::size_t at = 0;
-  while ((at = out.find("/*", at)) != std::string::npos) {
-    const std::size_t end = out.find("*/", at + 2);
-    const std::size_t stop = end == std::string::npos ? out.size() : end + 2;
-    for (std::size_t i = at; i < stop; ++i)
-      if (out[i] != '\n') out[i] = ' ';
-    at = stop;
-  }
-  return out;
-}
 
 // The numbers between "{" after `marker` and the matching "};".
 bool Numbers(const std::string& text, const std::string& marker, std::vector<long>& numbers, std::string& body) {

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+#include "CScan.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+class Parser {
+public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  // An initializer: a braced list, or a scalar up to the ',' '}' or ';' that ends it.
+  bool Initializer(CInitializer& out, std::string& error, int depth = 0) {
+    Skip();
+    if (depth > 8) return Fail(error, "initializers nested too deep");
+    if (Peek() == '{') {
+      ++at_;
+      out.Braced = true;
+      for (;;) {
+        Skip();
+        if (Peek() == '}') {
+          ++at_;
+          return true;
+        }
+        CInitializer item;
+        if (Peek() == '.') {
+          ++at_;
+          const std::size_t start = at_;
+          while (at_ < text_.size() && IsWord(text_[at_])) ++at_;
+          item.Designator = std::string(text_.substr(start, at_ - start));
+          Skip();
+          if (item.Designator.empty() || Peek() != '=') return Fail(error, "a designator without '='");
+          ++at_;
+        }
+        if (!Initializer(item, error, depth + 1)) return false;
+        out.Items.push_back(std::move(item));
+        Skip();
+        if (Peek() == ',') {
+          ++at_;
+        } else if (Peek() != '}') {
+          return Fail(error, "an initializer list without ',' or '}'");
+        }
+      }
+    }
+    const std::size_t start = at_;
+    bool inString = false;
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (inString) {
+        if (c == '\\') ++at_;
+        else if (c == '"') inString = false;
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == ',' || c == '}' || c == ';' || c == '{') {
+        break;
+      }
+      ++at_;
+    }
+    if (inString || at_ >= text_.size()) return Fail(error, "an initializer that does not end");
+    std::string_view scalar = text_.substr(start, at_ - start);
+    while (!scalar.empty() && IsSpace(scalar.back())) scalar.remove_suffix(1);
+    if (scalar.empty()) return Fail(error, "an empty initializer");
+    out.Scalar = std::string(scalar);
+    return true;
+  }
+
+  void Skip() {
+    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+  }
+  [[nodiscard]] char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  [[nodiscard]] std::size_t At() const { return at_; }
+  void Seek(std::size_t at) { at_ = at; }
+
+private:
+  static bool Fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+  }
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string WithoutComments(std::string_view text) {
+  std::string out(text);
+  std::size_t at = 0;
+  while ((at = out.find("/*", at)) != std::string::npos) {
+    const std::size_t end = out.find("*/", at + 2);
+    const std::size_t stop = end == std::string::npos ? out.size() : end + 2;
+    for (std::size_t i = at; i < stop; ++i)
+      if (out[i] != '\n') out[i] = ' ';
+    at = stop;
+  }
+  return out;
+}
+
+std::string WithoutCommentsAndDirectives(std::string_view text) {
+  std::string out = WithoutComments(text);
+  std::size_t line = 0;
+  while (line < out.size()) {
+    std::size_t end = out.find('\n', line);
+    if (end == std::string::npos) end = out.size();
+    std::size_t first = line;
+    while (first < end && (out[first] == ' ' || out[first] == '\t')) ++first;
+    if (first < end && out[first] == '#')
+      for (std::size_t i = line; i < end; ++i) out[i] = ' ';
+    line = end + 1;
+  }
+  return out;
+}
+
+const CInitializer* CInitializer::Field(std::string_view field) const {
+  for (const CInitializer& item : Items)
+    if (item.Designator == field) return &item;
+  return nullptr;
+}
+
+bool ParseInitializer(std::string_view text, std::string_view declaration, CInitializer& initializer,
+                      std::string& error) {
+  initializer = CInitializer{};
+  // The declaration as a whole word sequence, so "font" is not found in "font_dsc".
+  std::size_t found = std::string_view::npos;
+  for (std::size_t at = text.find(declaration); at != std::string_view::npos;
+       at = text.find(declaration, at + 1)) {
+    const bool before = at == 0 || !IsWord(text[at - 1]);
+    const std::size_t end = at + declaration.size();
+    const bool after = end >= text.size() || !IsWord(text[end]) || !IsWord(declaration.back());
+    if (!before || !after) continue;
+    // A declaration without an initializer ("extern const T name;") is not the one.
+    std::size_t next = end;
+    while (next < text.size() && IsSpace(text[next])) ++next;
+    if (next >= text.size() || text[next] != '=') continue;
+    if (found != std::string_view::npos) {
+      error = "'" + std::string(declaration) + "' is declared twice";
+      return false;
+    }
+    found = at;
+  }
+  if (found == std::string_view::npos) {
+    error = "no '" + std::string(declaration) + "'";
+    return false;
+  }
+  Parser parser(text);
+  parser.Seek(found + declaration.size());
+  parser.Skip();
+  if (parser.Peek() != '=') {
+    error = "'" + std::string(declaration) + "' has no initializer";
+    return false;
+  }
+  parser.Seek(parser.At() + 1);
+  if (!parser.Initializer(initializer, error)) return false;
+  parser.Skip();
+  if (parser.Peek() != ';') {
+    error = "'" + std::string(declaration) + "' does not end in ';'";
+    return false;
+  }
+  return true;
+}
+
+bool CInteger(std::string_view token, long& value) {
+  const bool negative = !token.empty() && token.front() == '-';
+  if (negative) token.remove_prefix(1);
+  int base = 10;
+  if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+    token.remove_prefix(2);
+    base = 16;
+  } else if (token.size() > 1 && token[0] == '0') {
+    return false;  // octal: our writers never write it
+  }
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value, base);
+  if (token.empty() || ec != std::errc() || end != token.data() + token.size()) return false;
+  if (negative) value = -value;
+  return true;
+}
+
+bool CStringBytes(std::string_view literals, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  std::size_t at = 0;
+  const auto skip = [&] {
+    while (at < literals.size() && IsSpace(literals[at])) ++at;
+  };
+  skip();
+  if (at == literals.size()) return false;
+  while (at < literals.size()) {
+    if (literals[at] != '"') return false;
+    ++at;
+    for (;;) {
+      if (at >= literals.size() || literals[at] == '\n') return false;
+      const char c = literals[at++];
+      if (c == '"') break;
+      if (c != '\\') {
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        continue;
+      }
+      if (at >= literals.size()) return false;
+      const char e = literals[at++];
+      if (e >= '0' && e <= '7') {
+        unsigned value = static_cast<unsigned>(e - '0');
+        for (int digits = 1; digits < 3 && at < literals.size() && literals[at] >= '0' && literals[at] <= '7'; ++digits)
+          value = value * 8 + static_cast<unsigned>(literals[at++] - '0');
+        if (value > 255) return false;
+        bytes.push_back(static_cast<std::uint8_t>(value));
+      } else if (e == 'x') {
+        unsigned value = 0;
+        int digits = 0;
+        while (at < literals.size() && std::isxdigit(static_cast<unsigned char>(literals[at])) != 0) {
+          const char h = literals[at++];
+          value = value * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+          if (++digits > 2) return false;
+        }
+        if (digits == 0) return false;
+        bytes.push_back(static_cast<std::uint8_t>(value));
+      } else {
+        static constexpr std::string_view From = "abfnrtv\\'\"?";
+        static constexpr std::string_view To = "\a\b\f\n\r\t\v\\'\"?";
+        const std::size_t which = From.find(e);
+        if (which == std::string_view::npos) return false;
+        bytes.push_back(static_cast<std::uint8_t>(To[which]));
+      }
+    }
+    skip();
+  }
+  return true;
+}

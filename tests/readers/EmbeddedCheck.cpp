@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "EmbeddedCheck.h"
+
+#include "LvglFont.h"
+#include "LvglReader.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool Fail(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
+
+std::string_view Text(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Only a font too large for the format's fields, or one left with no glyph
+// the format can hold, may be refused, and then nothing is written.
+bool RightlyRefused(const ContainerOutcome& outcome, std::string_view format, std::string& error) {
+  const bool fields = outcome.Error.find("does not fit its fields") != std::string::npos ||
+                      outcome.Error.find("would hold no character") != std::string::npos;
+  if (fields && outcome.Bytes.empty()) return true;
+  return Fail(error, std::string(format) + " refused: " + outcome.Error);
+}
+
+std::string Hex(char32_t cp) { return CodePointText(cp); }
+
+}  // namespace
+
+bool SameGlyph(const ReadGlyph& read, const FontImage& image, int glyph, std::string& error) {
+  std::vector<std::uint8_t> cell(image.GlyphBytes(), 0);
+  for (int y = 0; y < read.Height; ++y) {
+    for (int x = 0; x < read.Width; ++x) {
+      const std::uint8_t value = read.Pixels[static_cast<std::size_t>(y * read.Width + x)];
+      if (value == 0) continue;
+      const int cx = image.InkShift + read.Left + x, cy = image.Baseline + read.Top + y;
+      if (cx < 0 || cy < 0 || cx >= image.CellWidth || cy >= image.CellHeight)
+        return Fail(error, "glyph " + std::to_string(glyph) + " falls outside the cell");
+      cell[static_cast<std::size_t>(cy * image.CellWidth + cx)] = value;
+    }
+  }
+  if (!std::equal(cell.begin(), cell.end(), image.Glyph(glyph)))
+    return Fail(error, "the pixels of glyph " + std::to_string(glyph) + " differ");
+  return true;
+}
+
+bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, std::string& error) {
+  const std::string name = "round_trip";
+  const ContainerOutcome lvgl = EncodeLvgl(image, face, name);
+  if (!lvgl.Ok()) return RightlyRefused(lvgl, "LVGL", error);
+  LvglFont font;
+  if (!ReadLvglStrictly(Text(lvgl.Bytes), name, font, error)) return Fail(error, "LVGL: " + error);
+  if (font.LineHeight != image.CellHeight || font.BaseLine != image.CellHeight - image.Baseline)
+    return Fail(error, "LVGL: line_height or base_line");
+  if (font.Bpp != image.Depth) return Fail(error, "LVGL: bpp");
+
+  std::vector<CharacterGlyph> characters;
+  if (!CharacterGlyphs(image, face.Encoding, characters, error)) return Fail(error, "LVGL: " + error);
+  std::set<char32_t> held;
+  for (const CharacterGlyph& c : characters) {
+    if (c.CodePoint == 0) continue;  // LVGL never looks it up
+    held.insert(c.CodePoint);
+    for (const LvglVersion version : {LvglVersion::V8, LvglVersion::V9}) {
+      ReadGlyph glyph;
+      if (!LvglGlyph(font, c.CodePoint, version, glyph)) return Fail(error, "LVGL finds no glyph for " + Hex(c.CodePoint));
+      if (!SameGlyph(glyph, image, c.Glyph, error)) return Fail(error, "LVGL, " + Hex(c.CodePoint) + ": " + error);
+      if (glyph.Advance != image.Metrics[static_cast<std::size_t>(c.Glyph)].Advance)
+        return Fail(error, "LVGL: the advance of " + Hex(c.CodePoint));
+    }
+  }
+  // Around every map, and in each sparse map's first gap, a character the
+  // font lacks: LVGL 9 finds nothing, 8.3 nothing or a blank glyph.
+  std::vector<char32_t> absent;
+  for (const LvglCharacterMap& map : font.Maps) {
+    absent.push_back(static_cast<char32_t>(map.RangeStart - 1));
+    absent.push_back(static_cast<char32_t>(map.RangeStart + map.RangeLength));
+    for (std::size_t i = 1; i < map.List.size(); ++i) {
+      if (map.List[i] == map.List[i - 1] + 1) continue;
+      absent.push_back(static_cast<char32_t>(map.RangeStart + map.List[i - 1] + 1));
+      break;
+    }
+  }
+  for (const char32_t letter : absent) {
+    if (held.contains(letter)) continue;
+    if (LvglGlyphId(font, letter, LvglVersion::V9) != 0) return Fail(error, "LVGL 9 finds a glyph for " + Hex(letter));
+    const long id = LvglGlyphId(font, letter, LvglVersion::V8);
+    if (id == 0) continue;
+    if (id >= static_cast<long>(font.Glyphs.size()))
+      return Fail(error, "LVGL 8.3 reads past the descriptors for " + Hex(letter));
+    const LvglDescriptor& d = font.Glyphs[static_cast<std::size_t>(id)];
+    if (d.Width != 0 || d.Advance != 0) return Fail(error, "LVGL 8.3 draws another glyph for " + Hex(letter));
+  }
+  return true;
+}
