@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "FontContainer.h"
+
+#include <cstddef>
+#include <string>
+
+// A C header holding a font in u8g2's format, one byte array: a 23-byte
+// header (glyph count, bounding-box mode, the bit widths of the runs and of
+// each glyph's fields, the font's box, ascents and descents, where 'A', 'a'
+// and the characters from U+0100 start), then a record per glyph, its box,
+// offsets and advance and its pixels as runs of background and ink in a bit
+// stream, least significant bit first; the characters below U+0100 first,
+// then a lookup table and the others. The run widths are chosen per font for
+// the smallest array. On AVR the array goes into program memory.
+//
+// The glyphs are the image's characters (CharacterGlyphs), each with its own
+// box (bounding-box mode 0). `name` must be a C identifier.
+
+[[nodiscard]] ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face, const std::string& name);
+
+inline constexpr std::size_t U8g2HeaderBytes = 23;
+// A record's size is one byte.
+inline constexpr std::size_t U8g2MaxRecordBytes = 255;
+// Glyphs from U+0100 on per entry of the lookup table.
+inline constexpr std::size_t U8g2GlyphsPerLookup = 100;
+// Encodings are 16-bit.
+inline constexpr char32_t U8g2LastCharacter = 0xFFFF;
