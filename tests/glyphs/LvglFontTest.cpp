@@ -111,45 +111,15 @@ TEST_P(LvglFontFile, ARendererWalkingLvglsMapsDrawsTheCapturedGlyphs) {
 INSTANTIATE_TEST_SUITE_P(Fonts, LvglFontFile, testing::ValuesIn(EmbeddedFontCases()),
                          [](const testing::TestParamInfo<EmbeddedFontCase>& info) { return info.param.Name; });
 
-// A hand-made set: each glyph a bar as wide as its number, one row tall.
-FontImage BarSet(const std::vector<char32_t>& characters, int cellWidth = 8, int cellHeight = 8) {
-  FontImage image;
-  image.CellWidth = cellWidth;
-  image.CellHeight = cellHeight;
-  image.Baseline = cellHeight - 2;
-  image.Codes = static_cast<int>(characters.size());
-  image.CodePoints = characters;
-  image.Pixels.assign(characters.size() * image.GlyphBytes(), 0);
-  for (int g = 0; g < image.Codes; ++g) {
-    const int width = 1 + g % cellWidth;
-    for (int x = 0; x < width; ++x) image.Glyph(g)[2 * cellWidth + x] = 1;
-    image.Metrics.push_back({width + 1, {0, 2, width, 1}});
-  }
-  return image;
-}
-
-std::vector<char32_t> Characters(char32_t first, char32_t last) {
-  std::vector<char32_t> run;
-  for (char32_t cp = first; cp <= last; ++cp) run.push_back(cp);
-  return run;
-}
-
-FaceDescription SetFace() {
-  FaceDescription face;
-  face.Family = "Bars";
-  face.EncodingName = "set";
-  return face;
-}
-
 TEST(LvglCharacterMaps, RunsGetRunMapsAndScatteredCharactersSparseOnesInOrder) {
-  std::vector<char32_t> characters = Characters(0x20, 0x7E);
+  std::vector<char32_t> characters = CharacterRun(0x20, 0x7E);
   for (const char32_t cp : {0xA9, 0xAE}) characters.push_back(cp);
-  const std::vector<char32_t> cyrillic = Characters(0x410, 0x44F);
+  const std::vector<char32_t> cyrillic = CharacterRun(0x410, 0x44F);
   characters.insert(characters.end(), cyrillic.begin(), cyrillic.end());
   for (const char32_t cp : {0x2013, 0x2014, 0x20AC}) characters.push_back(cp);
   characters.push_back(0x1F600);  // more than 16 bits past U+2013
   const FontImage image = BarSet(characters);
-  const ContainerOutcome lvgl = EncodeLvgl(image, SetFace(), "bars");
+  const ContainerOutcome lvgl = EncodeLvgl(image, BarFace(), "bars");
   ASSERT_TRUE(lvgl.Ok()) << lvgl.Error;
   LvglFont font;
   std::string error;
@@ -169,13 +139,13 @@ TEST(LvglCharacterMaps, RunsGetRunMapsAndScatteredCharactersSparseOnesInOrder) {
   EXPECT_EQ(font.Maps[4].RangeStart, 0x1F600);
   // Reserved, 95 and a blank after the run, 2, 64 and a blank, 3, 1.
   EXPECT_EQ(font.Glyphs.size(), 1u + 95 + 1 + 2 + 64 + 1 + 3 + 1);
-  EXPECT_TRUE(CheckLvglRoundTrip(image, SetFace(), error)) << error;
+  EXPECT_TRUE(CheckLvglRoundTrip(image, BarFace(), error)) << error;
 }
 
 TEST(LvglCharacterMaps, ACodePageTakesItsCharactersAndLeavesOutTheCodesWithout) {
-  FontImage image = BarSet(Characters(0, 255));
+  FontImage image = BarSet(CharacterRun(0, 255));
   image.CodePoints.clear();
-  FaceDescription face = SetFace();
+  FaceDescription face = BarFace();
   face.Encoding = CodePage(DEFAULT_CHARSET);
   const ContainerOutcome lvgl = EncodeLvgl(image, face, "western");
   ASSERT_TRUE(lvgl.Ok()) << lvgl.Error;
@@ -192,12 +162,12 @@ TEST(LvglCharacterMaps, ACodePageTakesItsCharactersAndLeavesOutTheCodesWithout) 
 }
 
 TEST(LvglGrey, TwoBitsAPixelComeBackAsTheyWere) {
-  FontImage image = BarSet(Characters(0x41, 0x5A));
+  FontImage image = BarSet(CharacterRun(0x41, 0x5A));
   image.Depth = 2;
   for (int g = 0; g < image.Codes; ++g)
     for (int x = 0; x < image.CellWidth; ++x) image.Glyph(g)[2 * image.CellWidth + x] *= static_cast<std::uint8_t>(1 + x % 3);
   std::string error;
-  EXPECT_TRUE(CheckLvglRoundTrip(image, SetFace(), error)) << error;
+  EXPECT_TRUE(CheckLvglRoundTrip(image, BarFace(), error)) << error;
 }
 
 struct LimitCase {
@@ -209,12 +179,12 @@ struct LimitCase {
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.Name; }
 
 std::vector<LimitCase> LimitCases() {
-  FontImage wide = BarSet(Characters(0x41, 0x43));
+  FontImage wide = BarSet(CharacterRun(0x41, 0x43));
   wide.Metrics[1].Advance = 256;
-  FontImage backwards = BarSet(Characters(0x41, 0x43));
+  FontImage backwards = BarSet(CharacterRun(0x41, 0x43));
   backwards.Metrics[2].Advance = -1;
   // 1700 full 72 x 72 glyphs take more than a megabyte.
-  FontImage large = BarSet(Characters(0x4E00, 0x4E00 + 1699), 72, 72);
+  FontImage large = BarSet(CharacterRun(0x4E00, 0x4E00 + 1699), 72, 72);
   for (int g = 0; g < large.Codes; ++g) {
     std::fill_n(large.Glyph(g), large.GlyphBytes(), 1);
     large.Metrics[static_cast<std::size_t>(g)] = {72, {0, 0, 72, 72}};
@@ -227,7 +197,7 @@ std::vector<LimitCase> LimitCases() {
 class LvglLimits : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LvglLimits, AreRefusedNamingTheFieldAndNothingIsWritten) {
-  const ContainerOutcome lvgl = EncodeLvgl(GetParam().Image, SetFace(), "limits");
+  const ContainerOutcome lvgl = EncodeLvgl(GetParam().Image, BarFace(), "limits");
   EXPECT_FALSE(lvgl.Ok());
   EXPECT_TRUE(lvgl.Bytes.empty());
   EXPECT_NE(lvgl.Error.find(GetParam().Named), std::string::npos) << lvgl.Error;

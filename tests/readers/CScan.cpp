@@ -89,12 +89,22 @@ private:
 std::string WithoutComments(std::string_view text) {
   std::string out(text);
   std::size_t at = 0;
-  while ((at = out.find("/*", at)) != std::string::npos) {
-    const std::size_t end = out.find("*/", at + 2);
-    const std::size_t stop = end == std::string::npos ? out.size() : end + 2;
-    for (std::size_t i = at; i < stop; ++i)
-      if (out[i] != '\n') out[i] = ' ';
-    at = stop;
+  while (at < out.size()) {
+    const char c = out[at];
+    if (c == '"' || c == '\'') {
+      // A literal: a comment's marks inside it are its characters.
+      for (++at; at < out.size() && out[at] != c && out[at] != '\n'; ++at)
+        if (out[at] == '\\') ++at;
+      ++at;
+    } else if (c == '/' && at + 1 < out.size() && out[at + 1] == '*') {
+      const std::size_t end = out.find("*/", at + 2);
+      const std::size_t stop = end == std::string::npos ? out.size() : end + 2;
+      for (std::size_t i = at; i < stop; ++i)
+        if (out[i] != '\n') out[i] = ' ';
+      at = stop;
+    } else {
+      ++at;
+    }
   }
   return out;
 }
@@ -175,55 +185,5 @@ bool CInteger(std::string_view token, long& value) {
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value, base);
   if (token.empty() || ec != std::errc() || end != token.data() + token.size()) return false;
   if (negative) value = -value;
-  return true;
-}
-
-bool CStringBytes(std::string_view literals, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  std::size_t at = 0;
-  const auto skip = [&] {
-    while (at < literals.size() && IsSpace(literals[at])) ++at;
-  };
-  skip();
-  if (at == literals.size()) return false;
-  while (at < literals.size()) {
-    if (literals[at] != '"') return false;
-    ++at;
-    for (;;) {
-      if (at >= literals.size() || literals[at] == '\n') return false;
-      const char c = literals[at++];
-      if (c == '"') break;
-      if (c != '\\') {
-        bytes.push_back(static_cast<std::uint8_t>(c));
-        continue;
-      }
-      if (at >= literals.size()) return false;
-      const char e = literals[at++];
-      if (e >= '0' && e <= '7') {
-        unsigned value = static_cast<unsigned>(e - '0');
-        for (int digits = 1; digits < 3 && at < literals.size() && literals[at] >= '0' && literals[at] <= '7'; ++digits)
-          value = value * 8 + static_cast<unsigned>(literals[at++] - '0');
-        if (value > 255) return false;
-        bytes.push_back(static_cast<std::uint8_t>(value));
-      } else if (e == 'x') {
-        unsigned value = 0;
-        int digits = 0;
-        while (at < literals.size() && std::isxdigit(static_cast<unsigned char>(literals[at])) != 0) {
-          const char h = literals[at++];
-          value = value * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-          if (++digits > 2) return false;
-        }
-        if (digits == 0) return false;
-        bytes.push_back(static_cast<std::uint8_t>(value));
-      } else {
-        static constexpr std::string_view From = "abfnrtv\\'\"?";
-        static constexpr std::string_view To = "\a\b\f\n\r\t\v\\'\"?";
-        const std::size_t which = From.find(e);
-        if (which == std::string_view::npos) return false;
-        bytes.push_back(static_cast<std::uint8_t>(To[which]));
-      }
-    }
-    skip();
-  }
   return true;
 }

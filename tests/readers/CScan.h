@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // What the strict readers of our C files need of C: the text without its
 // comments and preprocessor lines, the initializer of a declaration as a tree
-// of braces and designators, integers and string literals as C reads them.
+// of braces and designators, integers as C reads them.
 // Only as much C as our writers emit; anything else is refused.
 
 // The text with its comments blanked out (line breaks kept), so that labels
@@ -39,8 +38,3 @@ struct CInitializer {
 
 // A C integer constant, decimal or 0x hex, with an optional minus.
 [[nodiscard]] bool CInteger(std::string_view token, long& value);
-
-// The bytes of adjacent string literals ("\22A\0" "B"), each with C's escapes
-// (octal of up to three digits, \x, and the simple ones), without the
-// terminating zeros.
-[[nodiscard]] bool CStringBytes(std::string_view literals, std::vector<std::uint8_t>& bytes);

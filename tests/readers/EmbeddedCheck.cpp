@@ -3,6 +3,8 @@
 
 #include "LvglFont.h"
 #include "LvglReader.h"
+#include "U8g2Font.h"
+#include "U8g2Reader.h"
 
 #include <algorithm>
 #include <set>
@@ -95,6 +97,50 @@ bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, std
       return Fail(error, "LVGL 8.3 reads past the descriptors for " + Hex(letter));
     const LvglDescriptor& d = font.Glyphs[static_cast<std::size_t>(id)];
     if (d.Width != 0 || d.Advance != 0) return Fail(error, "LVGL 8.3 draws another glyph for " + Hex(letter));
+  }
+  return true;
+}
+
+bool CheckU8g2RoundTrip(const FontImage& image, const FaceDescription& face, std::string& error) {
+  const std::string name = "round_trip";
+  const ContainerOutcome u8g2 = EncodeU8g2(image, face, name);
+  if (!u8g2.Ok()) return RightlyRefused(u8g2, "u8g2", error);
+  U8g2Font font;
+  if (!ReadU8g2Strictly(Text(u8g2.Bytes), name, font, error)) return Fail(error, "u8g2: " + error);
+
+  std::vector<CharacterGlyph> characters;
+  if (!CharacterGlyphs(image, face.Encoding, characters, error)) return Fail(error, "u8g2: " + error);
+  if (font.Characters.size() != characters.size()) return Fail(error, "u8g2: a glyph count other than the image's");
+  std::set<char32_t> held;
+  int left = 0, bottom = 0, right = 0, top = 0;
+  bool inked = false;
+  for (const CharacterGlyph& c : characters) {
+    held.insert(c.CodePoint);
+    ReadGlyph glyph;
+    if (!U8g2Glyph(font, c.CodePoint, glyph, error))
+      return Fail(error, "u8g2 finds no glyph for " + Hex(c.CodePoint) + (error.empty() ? "" : ": " + error));
+    if (!SameGlyph(glyph, image, c.Glyph, error)) return Fail(error, "u8g2, " + Hex(c.CodePoint) + ": " + error);
+    if (glyph.Advance != image.Metrics[static_cast<std::size_t>(c.Glyph)].Advance)
+      return Fail(error, "u8g2: the advance of " + Hex(c.CodePoint));
+    if (glyph.Width == 0) continue;
+    const int glyphBottom = -glyph.Top - glyph.Height;
+    left = inked ? std::min(left, glyph.Left) : glyph.Left;
+    bottom = inked ? std::min(bottom, glyphBottom) : glyphBottom;
+    right = inked ? std::max(right, glyph.Left + glyph.Width) : glyph.Left + glyph.Width;
+    top = inked ? std::max(top, -glyph.Top) : -glyph.Top;
+    inked = true;
+  }
+  if (font.BoxWidth != right - left || font.BoxHeight != top - bottom || font.BoxLeft != left ||
+      font.BoxBottom != bottom)
+    return Fail(error, "u8g2: the font's box is not the glyphs'");
+  // Next to every character, one the font lacks: u8g2 finds nothing.
+  for (const CharacterGlyph& c : characters) {
+    for (const char32_t next : {c.CodePoint - 1, c.CodePoint + 1}) {
+      if (held.contains(next) || next > 0xFFFF) continue;
+      ReadGlyph glyph;
+      if (U8g2Glyph(font, next, glyph, error)) return Fail(error, "u8g2 finds a glyph for " + Hex(next));
+      if (!error.empty()) return Fail(error, "u8g2, " + Hex(next) + ": " + error);
+    }
   }
   return true;
 }

@@ -15,6 +15,7 @@
 // nothing. False with what went wrong.
 
 [[nodiscard]] bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, std::string& error);
+[[nodiscard]] bool CheckU8g2RoundTrip(const FontImage& image, const FaceDescription& face, std::string& error);
 
 // A glyph read back, drawn into an empty cell of the image's with its origin
 // at (InkShift, Baseline), pixel values kept, equals the image's glyph.

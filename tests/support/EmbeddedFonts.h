@@ -62,3 +62,34 @@ template <class Keep>
     });
   return font;
 }
+
+// A hand-made set of the characters: glyph g a bar 1 + g % W pixels wide on row 2, above
+// the baseline, and a pixel narrower than its advance.
+[[nodiscard]] inline FontImage BarSet(const std::vector<char32_t>& characters, int cellWidth = 8, int cellHeight = 8) {
+  FontImage image;
+  image.CellWidth = cellWidth;
+  image.CellHeight = cellHeight;
+  image.Baseline = cellHeight - 2;
+  image.Codes = static_cast<int>(characters.size());
+  image.CodePoints = characters;
+  image.Pixels.assign(characters.size() * image.GlyphBytes(), 0);
+  for (int g = 0; g < image.Codes; ++g) {
+    const int width = 1 + g % cellWidth;
+    for (int x = 0; x < width; ++x) image.Glyph(g)[2 * cellWidth + x] = 1;
+    image.Metrics.push_back({width + 1, {0, 2, width, 1}});
+  }
+  return image;
+}
+
+[[nodiscard]] inline std::vector<char32_t> CharacterRun(char32_t first, char32_t last) {
+  std::vector<char32_t> run;
+  for (char32_t cp = first; cp <= last; ++cp) run.push_back(cp);
+  return run;
+}
+
+[[nodiscard]] inline FaceDescription BarFace() {
+  FaceDescription face;
+  face.Family = "Bars";
+  face.EncodingName = "set";
+  return face;
+}
