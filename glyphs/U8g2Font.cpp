@@ -1,25 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "U8g2Font.h"
 
+#include "CText.h"
+
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-// Text from outside (face names) must not end the comment early.
-std::string CommentSafe(const std::string& text) {
-  std::string safe;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F)
-      safe += '?';
-    else if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')
-      safe += "* ";
-    else
-      safe += text[i];
-  }
-  return safe;
-}
 
 // The bits an unsigned field needs for `value`, and a signed one (held as
 // value + 2^(bits - 1)), at least one.
