@@ -5,6 +5,8 @@
 #include "LvglReader.h"
 #include "U8g2Font.h"
 #include "U8g2Reader.h"
+#include "U8x8Font.h"
+#include "U8x8Reader.h"
 
 #include <algorithm>
 #include <set>
@@ -141,6 +143,42 @@ bool CheckU8g2RoundTrip(const FontImage& image, const FaceDescription& face, std
       if (U8g2Glyph(font, next, glyph, error)) return Fail(error, "u8g2 finds a glyph for " + Hex(next));
       if (!error.empty()) return Fail(error, "u8g2, " + Hex(next) + ": " + error);
     }
+  }
+  return true;
+}
+
+bool CheckU8x8RoundTrip(const FontImage& image, const FaceDescription& face, int first, int last, std::string& error) {
+  const std::string name = "round_trip";
+  const ContainerOutcome u8x8 = EncodeU8x8(image, face, name, {first, last});
+  const bool set = !image.CodePoints.empty();
+  const int expectFirst = set ? std::max(first, static_cast<int>(image.CodePoints.front())) : first;
+  const int expectLast = set ? std::min(last, static_cast<int>(image.CodePoints.back())) : last;
+  if (!u8x8.Ok()) {
+    // What the format cannot hold: part tiles, a set's characters past
+    // U+00FF, more tiles than a byte counts or 16-bit offsets reach.
+    const long tiles = static_cast<long>(image.CellWidth / 8) * (image.CellHeight / 8);
+    const bool cannotHold = image.CellWidth % 8 != 0 || image.CellHeight % 8 != 0 ||
+                            (set && image.CodePoints.back() > 0xFF) || tiles > 255 ||
+                            (expectLast - expectFirst + 1) * tiles * 8 + 3 > 0xFFFF;
+    if (cannotHold && u8x8.Bytes.empty()) return true;
+    if (set && expectFirst > expectLast && u8x8.Bytes.empty()) return true;  // none of the set's in the range
+    return Fail(error, "u8x8 refused: " + u8x8.Error);
+  }
+  U8x8Font font;
+  if (!ReadU8x8Strictly(Text(u8x8.Bytes), name, font, error)) return Fail(error, "u8x8: " + error);
+  if (font.Across * 8 != image.CellWidth || font.Down * 8 != image.CellHeight) return Fail(error, "u8x8: the tiles");
+  if (font.First != expectFirst || font.Last != expectLast) return Fail(error, "u8x8: first or last");
+  for (int code = 0; code < GlyphCount; ++code) {
+    int glyph = code >= font.First && code <= font.Last ? code : -1;
+    if (set && glyph >= 0) {
+      const auto at = std::find(image.CodePoints.begin(), image.CodePoints.end(), static_cast<char32_t>(code));
+      glyph = at != image.CodePoints.end() ? static_cast<int>(at - image.CodePoints.begin()) : -1;
+    }
+    const std::vector<std::uint8_t> drawn = U8x8Glyph(font, code);
+    const bool same = glyph >= 0 ? std::equal(drawn.begin(), drawn.end(), image.Glyph(glyph),
+                                              [](std::uint8_t a, std::uint8_t b) { return a == (b != 0 ? 1 : 0); })
+                                 : std::all_of(drawn.begin(), drawn.end(), [](std::uint8_t p) { return p == 0; });
+    if (!same) return Fail(error, "u8x8: the tiles of code " + std::to_string(code) + " differ");
   }
   return true;
 }

@@ -16,6 +16,9 @@
 
 [[nodiscard]] bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, std::string& error);
 [[nodiscard]] bool CheckU8g2RoundTrip(const FontImage& image, const FaceDescription& face, std::string& error);
+// Over the codes first..last (of a set, those of its characters up to U+00FF).
+[[nodiscard]] bool CheckU8x8RoundTrip(const FontImage& image, const FaceDescription& face, int first, int last,
+                                      std::string& error);
 
 // A glyph read back, drawn into an empty cell of the image's with its origin
 // at (InkShift, Baseline), pixel values kept, equals the image's glyph.
