@@ -115,12 +115,14 @@ std::string GlyphLabel(const FontImage& image, const CodePage& codePage, int gly
 }
 
 bool CharacterGlyphs(const FontImage& image, const CodePage& codePage, std::vector<CharacterGlyph>& glyphs,
-                     std::string& error) {
+                     std::string& error, const CodeSet& codes) {
   glyphs.clear();
   if (image.CodePoints.empty()) {
     const std::array<char32_t, GlyphCount> points = ContainerCodePoints(codePage);
-    for (int code = 0; code < image.Codes && code < GlyphCount; ++code)
-      if (points[static_cast<std::size_t>(code)] != NoCodePoint) glyphs.push_back({points[static_cast<std::size_t>(code)], code});
+    for (int code = 0; code < image.Codes && code < GlyphCount; ++code) {
+      const char32_t cp = points[static_cast<std::size_t>(code)];
+      if (cp != NoCodePoint && codes.test(static_cast<std::size_t>(code))) glyphs.push_back({cp, code});
+    }
     std::sort(glyphs.begin(), glyphs.end(),
               [](const CharacterGlyph& a, const CharacterGlyph& b) { return a.CodePoint < b.CodePoint; });
     return true;

@@ -8,6 +8,7 @@
 #include "ResolvedFace.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -86,10 +87,13 @@ struct CharacterGlyph {
 
 // The image's glyphs that stand for a character, in ascending order of it: a
 // set's own characters, or each code's from ContainerCodePoints (a code with
-// none is left out). False with the reason when a set's characters are not
-// ascending Unicode scalar values, one for each glyph.
+// none is left out, and so is one that `codes` leaves out). False with the
+// reason when a set's characters are not ascending Unicode scalar values, one
+// for each glyph.
+using CodeSet = std::bitset<GlyphCount>;
 [[nodiscard]] bool CharacterGlyphs(const FontImage& image, const CodePage& codePage,
-                                   std::vector<CharacterGlyph>& glyphs, std::string& error);
+                                   std::vector<CharacterGlyph>& glyphs, std::string& error,
+                                   const CodeSet& codes = CodeSet().set());
 
 // "U+0041 'A'": a glyph's character for a comment, with the character itself
 // where it prints (the code page's own for its codes).

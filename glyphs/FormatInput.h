@@ -9,15 +9,12 @@
 #include "Layout.h"
 #include "ResolvedFace.h"
 
-#include <bitset>
 #include <string>
 
 // A captured table and the choice behind it, as every output format takes it:
 // each format reads what it needs, and the table of formats says which of the
 // choices it takes. A set of characters and the bits per pixel travel with the
 // image (FontImage::CodePoints and Depth).
-
-using CodeSet = std::bitset<GlyphCount>;
 
 struct FormatInput {
   const FontImage& Image;

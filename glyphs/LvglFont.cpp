@@ -109,12 +109,13 @@ void AppendDescriptor(std::string& text, const Descriptor& d) {
 
 }  // namespace
 
-ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name) {
+ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name,
+                            const CodeSet& codes) {
   ContainerOutcome outcome;
   std::vector<ContainerGlyph> metrics;
   if (!ContainerGlyphs(image, metrics, outcome.Error)) return outcome;
   std::vector<CharacterGlyph> characters;
-  if (!CharacterGlyphs(image, face.Encoding, characters, outcome.Error)) return outcome;
+  if (!CharacterGlyphs(image, face.Encoding, characters, outcome.Error, codes)) return outcome;
   // LVGL looks up no glyph for U+0000, which ends its strings.
   if (!characters.empty() && characters.front().CodePoint == 0) characters.erase(characters.begin());
   const std::string refused = "the LVGL font does not fit its fields: ";

@@ -14,10 +14,12 @@
 // the line's height and the baseline above its bottom. No kerning.
 //
 // The glyphs are the image's characters (CharacterGlyphs): a set's own, or the
-// Unicode characters of a code page's codes. `name` must be a C identifier; it
-// names the lv_font_t and prefixes the file's other names.
+// Unicode characters of a code page's codes, of those `codes` chooses. `name`
+// must be a C identifier; it names the lv_font_t and prefixes the file's other
+// names.
 
-[[nodiscard]] ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name);
+[[nodiscard]] ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name,
+                                          const CodeSet& codes = CodeSet().set());
 
 // The fields that limit what a font may hold, in LVGL's default build.
 inline constexpr std::size_t LvglMaxBitmapBytes = std::size_t{1} << 20;  // 20-bit bitmap_index

@@ -158,12 +158,13 @@ std::string Upper(const std::string& name) {
 
 }  // namespace
 
-ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face, const std::string& name) {
+ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face, const std::string& name,
+                            const CodeSet& codes) {
   ContainerOutcome outcome;
   std::vector<ContainerGlyph> metrics;
   if (!ContainerGlyphs(image, metrics, outcome.Error)) return outcome;
   std::vector<CharacterGlyph> characters;
-  if (!CharacterGlyphs(image, face.Encoding, characters, outcome.Error)) return outcome;
+  if (!CharacterGlyphs(image, face.Encoding, characters, outcome.Error, codes)) return outcome;
   const std::string refused = "the u8g2 font does not fit its fields: ";
   if (characters.empty()) {
     outcome.Error = "the u8g2 font would hold no character";

@@ -15,10 +15,12 @@
 // then a lookup table and the others. The run widths are chosen per font for
 // the smallest array. On AVR the array goes into program memory.
 //
-// The glyphs are the image's characters (CharacterGlyphs), each with its own
-// box (bounding-box mode 0). `name` must be a C identifier.
+// The glyphs are the image's characters (CharacterGlyphs; of a code page, the
+// codes that `codes` chooses), each with its own box (bounding-box mode 0).
+// `name` must be a C identifier.
 
-[[nodiscard]] ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face, const std::string& name);
+[[nodiscard]] ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face, const std::string& name,
+                                          const CodeSet& codes = CodeSet().set());
 
 inline constexpr std::size_t U8g2HeaderBytes = 23;
 // A record's size is one byte.
