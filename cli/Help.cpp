@@ -126,7 +126,8 @@ std::string UsageText() {
          HelpEntry("      --show", "glyphs as text art: '#' ink, '.' background") +
          HelpEntry("      --codes RANGE", "codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41; with "
                                           "--format " + FormatNames(FormatOption::CodeRange) +
-                                              ", the lowest to the highest of them") +
+                                              ", the lowest to the highest of them; with --format " +
+                                              FormatNames(FormatOption::CodeSubset) + ", only those") +
          HelpEntry("      --info", "the resolved face file, style, sizes, cell, layout, baseline, widest advance, "
                                    "what the font file holds and its size") +
          "\nReading back:\n" +

@@ -321,8 +321,9 @@ private:
         return Fail("array name " + Quoted(o.ArrayName) + " " + fault);
     }
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
-    if (codesGiven_ && !o.Show && o.Preview.empty() && !o.Format->Has(FormatOption::CodeRange))
-      return Fail("--codes needs --show, --preview or --format " + FormatNames(FormatOption::CodeRange));
+    const FormatOptions takesCodes{FormatOption::CodeRange, FormatOption::CodeSubset};
+    if (codesGiven_ && !o.Show && o.Preview.empty() && !o.Format->Takes.Intersects(takesCodes))
+      return Fail("--codes needs --show, --preview or --format " + FormatNames(takesCodes));
     if (Seen(OptionId::Script) && Seen(OptionId::Encoding)) return Fail("--script and --encoding exclude each other");
 
     if (o.TightCell && Seen(OptionId::View))

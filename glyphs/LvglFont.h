@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CNames.h"
 #include "FontContainer.h"
 
 #include <cstddef>
@@ -17,6 +18,19 @@
 // Unicode characters of a code page's codes, of those `codes` chooses. `name`
 // must be a C identifier; it names the lv_font_t and prefixes the file's other
 // names.
+
+// The identifiers the source declares from the font's name and those of
+// LVGL's and C's it uses.
+inline constexpr CNameForm LvglForms[] = {{"", ""},      {"", "_bitmaps"}, {"", "_glyphs"},
+                                          {"", "_cmaps"}, {"", "_cache"},   {"", "_dsc"}};
+inline constexpr std::string_view LvglUses[] = {
+    "lv_font_t", "lv_font_fmt_txt_dsc_t", "lv_font_fmt_txt_glyph_dsc_t", "lv_font_fmt_txt_cmap_t",
+    "lv_font_fmt_txt_glyph_cache_t", "lv_font_get_glyph_dsc_fmt_txt", "lv_font_get_bitmap_fmt_txt",
+    "LV_ATTRIBUTE_LARGE_CONST", "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY", "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY",
+    "LV_FONT_FMT_TXT_PLAIN", "LV_FONT_SUBPX_NONE", "LV_FONT_KERNING_NONE", "LV_FONT_DECLARE",
+    "LV_LVGL_H_INCLUDE_SIMPLE", "LVGL_VERSION_MAJOR", "LVGL_VERSION_MINOR", "LV_USE_USER_DATA", "NULL",
+    "uint8_t", "uint16_t"};
+inline constexpr CFileNames LvglFileNames{LvglForms, LvglUses};
 
 [[nodiscard]] ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name,
                                           const CodeSet& codes = CodeSet().set());

@@ -5,7 +5,10 @@
 #include "CSource.h"
 #include "FontFile.h"
 #include "GfxFont.h"
+#include "LvglFont.h"
 #include "Psf.h"
+#include "U8g2Font.h"
+#include "U8x8Font.h"
 
 #include <algorithm>
 #include <vector>
@@ -51,20 +54,39 @@ ContainerOutcome Psf1Font(const FormatInput& input) {
   return EncodePsf(input.Image, input.Description(), PsfVersion::Psf1);
 }
 
-// A GFX font holds one run of codes, from the lowest chosen to the highest,
-// or of a set's characters, from its lowest to its highest.
-ContainerOutcome GfxHeader(const FormatInput& input) {
+// The run of codes a GFX or u8x8 font holds: from the lowest chosen to the
+// highest, or of a set's characters, from its lowest to its highest.
+GfxRange RangeOf(const FormatInput& input) {
   const std::vector<char32_t>& set = input.Image.CodePoints;
-  if (!set.empty())
-    return EncodeGfx(input.Image, input.Description(), input.Name(),
-                     {static_cast<int>(set.front()), static_cast<int>(set.back())});
+  if (!set.empty()) return {static_cast<int>(set.front()), static_cast<int>(set.back())};
   GfxRange range{GlyphCount - 1, 0};
   for (int code = 0; code < GlyphCount; ++code) {
     if (!input.Codes.test(static_cast<std::size_t>(code))) continue;
     range.First = std::min(range.First, code);
     range.Last = std::max(range.Last, code);
   }
-  return EncodeGfx(input.Image, input.Description(), input.Name(), range);
+  return range;
+}
+
+ContainerOutcome GfxHeader(const FormatInput& input) {
+  return EncodeGfx(input.Image, input.Description(), input.Name(), RangeOf(input));
+}
+
+ContainerOutcome LvglSource(const FormatInput& input) {
+  return EncodeLvgl(input.Image, input.Description(), input.Name(), input.Codes);
+}
+
+// u8g2's and u8x8's own fonts are named so, which their users look for.
+ContainerOutcome U8g2Header(const FormatInput& input) {
+  return EncodeU8g2(input.Image, input.Description(), input.ArrayName.empty() ? "u8g2_font_" + input.Name() : input.Name(),
+                    input.Codes);
+}
+
+ContainerOutcome U8x8Header(const FormatInput& input) {
+  if (input.Image.Cropped()) return Refused(CellsCropped);
+  const GfxRange range = RangeOf(input);
+  return EncodeU8x8(input.Image, input.Description(), input.ArrayName.empty() ? "u8x8_font_" + input.Name() : input.Name(),
+                    {range.First, range.Last});
 }
 
 using enum FormatOption;
@@ -80,6 +102,13 @@ constexpr FormatSpec Formats[] = {
     {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
      "choose fewer codes with --codes or characters with --chars, or a smaller size", &GfxHeader, GfxFileNames,
      true},
+    {"lvgl", "LVGL font", ".c", false, {TightCell, Name, CodeSubset}, "LVGL font, C source for LVGL 8.3 and 9",
+     "choose fewer codes with --codes or characters with --chars, or a smaller size", &LvglSource, LvglFileNames,
+     true},
+    {"u8g2", "u8g2 font", ".h", false, {TightCell, Name, CodeSubset}, "u8g2 font header",
+     "choose a smaller size, or leave the glyph out with --codes or --chars", &U8g2Header, U8g2FileNames, true},
+    {"u8x8", "u8x8 font", ".h", false, {TightCell, Name, CodeRange}, "u8x8 font header of 8 x 8 tiles",
+     "choose fewer codes with --codes or characters with --chars, or a smaller size", &U8x8Header, U8x8FileNames},
 };
 
 // "a, b or c".
@@ -113,4 +142,8 @@ std::string FormatNames() {
 
 std::string FormatNames(FormatOption option) {
   return NameList([option](const FormatSpec& format) { return format.Has(option); });
+}
+
+std::string FormatNames(FormatOptions options) {
+  return NameList([options](const FormatSpec& format) { return format.Takes.Intersects(options); });
 }

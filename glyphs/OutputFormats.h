@@ -24,6 +24,7 @@ enum class FormatOption : std::uint8_t {
   Widths,     // --widths: an array of the advances beside the glyphs
   Name,       // --name: what the file declares
   CodeRange,  // --codes: the file holds the codes from the lowest chosen to the highest
+  CodeSubset,  // --codes: the file holds only the codes chosen
 };
 using FormatOptions = TSet<FormatOption>;
 
@@ -55,5 +56,6 @@ struct FormatSpec {
 [[nodiscard]] const FormatSpec* FindFormat(std::string_view name);
 // Every format's name, as a list for a message: "bin, c, bdf, psf, psf1 or gfx".
 [[nodiscard]] std::string FormatNames();
-// The same of the formats that take `option`: "c or gfx".
+// The same of the formats that take `option`, or any of `options`: "c or gfx".
 [[nodiscard]] std::string FormatNames(FormatOption option);
+[[nodiscard]] std::string FormatNames(FormatOptions options);

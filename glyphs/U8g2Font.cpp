@@ -150,11 +150,6 @@ void PutWord(std::vector<std::uint8_t>& font, std::size_t at, std::size_t value)
   font[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-std::string Upper(const std::string& name) {
-  std::string upper;
-  for (const char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  return upper;
-}
 
 }  // namespace
 
@@ -318,7 +313,7 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
   }
   font.insert(font.end(), {0, 0});
 
-  const std::string guard = "TARNBY_" + Upper(name) + "_H";
+  const std::string guard = DeclaredName(U8g2GuardForm, name);
   const std::size_t fromU100 = large;
   std::string text;
   text.reserve(font.size() * 6 + 4096);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CNames.h"
 #include "FontContainer.h"
 
 #include <cstddef>
@@ -18,6 +19,14 @@
 // The glyphs are the image's characters (CharacterGlyphs; of a code page, the
 // codes that `codes` chooses), each with its own box (bounding-box mode 0).
 // `name` must be a C identifier.
+
+// The identifiers the header declares from the font's name (the array and the
+// include guard) and those it uses itself.
+inline constexpr CNameForm U8g2GuardForm{"TARNBY_", "_H"};
+inline constexpr CNameForm U8g2Forms[] = {{"", ""}, U8g2GuardForm};
+inline constexpr std::string_view U8g2Uses[] = {"TARNBY_U8G2_SECTION", "U8G2_FONT_SECTION", "PROGMEM", "PGM_P",
+                                                "PGM_VOID_P", "uint8_t"};
+inline constexpr CFileNames U8g2FileNames{U8g2Forms, U8g2Uses};
 
 [[nodiscard]] ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face, const std::string& name,
                                           const CodeSet& codes = CodeSet().set());

@@ -7,16 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string Upper(const std::string& name) {
-  std::string upper;
-  for (const char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  return upper;
-}
-
-}  // namespace
-
 ContainerOutcome EncodeU8x8(const FontImage& image, const FaceDescription& face, const std::string& name,
                             U8x8Range range) {
   ContainerOutcome outcome;
@@ -83,7 +73,7 @@ ContainerOutcome EncodeU8x8(const FontImage& image, const FaceDescription& face,
   }
   const std::vector<std::uint8_t> data = EncodeLayout(tiles, FontLayout::Pages);
 
-  const std::string guard = "TARNBY_" + Upper(name) + "_H";
+  const std::string guard = DeclaredName(U8x8GuardForm, name);
   std::string text;
   text.reserve(data.size() * 6 + static_cast<std::size_t>(count) * 24 + 2048);
   text += "/* A u8x8 font written by Tarnby.\n";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CNames.h"
 #include "FontContainer.h"
 
 #include <string>
@@ -15,6 +16,14 @@
 // The glyphs are the codes First..Last of a code page, or of a set the
 // characters up to U+00FF (the others refused), blank where the set has none.
 // The cell must be whole tiles. `name` must be a C identifier.
+
+// The identifiers the header declares from the font's name (the array and the
+// include guard) and those it uses itself.
+inline constexpr CNameForm U8x8GuardForm{"TARNBY_", "_H"};
+inline constexpr CNameForm U8x8Forms[] = {{"", ""}, U8x8GuardForm};
+inline constexpr std::string_view U8x8Uses[] = {"TARNBY_U8X8_SECTION", "U8X8_FONT_SECTION", "PROGMEM", "PGM_P",
+                                                "PGM_VOID_P", "uint8_t"};
+inline constexpr CFileNames U8x8FileNames{U8x8Forms, U8x8Uses};
 
 struct U8x8Range {
   int First = 0;

@@ -189,8 +189,10 @@ TEST(CroppedImage, CroppingWritersWriteTheSameBytesAndTheOthersRefuse) {
     for (const FormatSpec& format : OutputFormats()) {
       const ContainerOutcome fromCells = format.Encode(FormatInput{.Image = dense});
       const ContainerOutcome fromInk = format.Encode(FormatInput{.Image = cropped});
-      // PSF1 holds only the cell 8 pixels wide, in either form.
-      ASSERT_TRUE(fromCells.Ok() || (format.Name == "psf1" && dense.CellWidth != 8)) << format.Name << ": " << fromCells.Error;
+      // PSF1 holds only the cell 8 pixels wide, in either form, and u8x8 only codes up to 0xFF.
+      ASSERT_TRUE(fromCells.Ok() || (format.Name == "psf1" && dense.CellWidth != 8) ||
+                  (format.Name == "u8x8" && dense.CodePoints.back() > 0xFF))
+          << format.Name << ": " << fromCells.Error;
       if (format.Crops) {
         EXPECT_TRUE(fromInk.Ok()) << format.Name << ": " << fromInk.Error;
         EXPECT_EQ(fromInk.Bytes, fromCells.Bytes) << format.Name;

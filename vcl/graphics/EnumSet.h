@@ -17,6 +17,7 @@ public:
     for (Enum value : values) Include(value);
   }
   [[nodiscard]] constexpr bool Contains(Enum value) const { return (bits_ & Bit(value)) != 0; }
+  [[nodiscard]] constexpr bool Intersects(TSet other) const { return (bits_ & other.bits_) != 0; }
   constexpr void Include(Enum value) { bits_ |= Bit(value); }
   constexpr void Exclude(Enum value) { bits_ &= ~Bit(value); }
   friend constexpr bool operator==(TSet, TSet) = default;
