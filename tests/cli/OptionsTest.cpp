@@ -346,15 +346,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Every format of the table takes the options its row names, and refuses the
 // others as a usage error that names it.
 TEST(FormatOptions, GoWithTheFormatsThatTakeThemAndRefusalsNameTheFormat) {
+  const FormatOptions codes{FormatOption::CodeRange, FormatOption::CodeSubset};
   const struct {
-    FormatOption Option;
+    FormatOptions Option;  // a format that takes any of them takes the option
     std::vector<std::string_view> Args;
     const char* Spelling;  // as a refusal names it
-  } options[] = {{FormatOption::Layout, {"--layout", "rows"}, "--layout"},
-                 {FormatOption::TightCell, {"--cell", "tight"}, "--cell tight"},
-                 {FormatOption::Widths, {"--widths"}, "--widths"},
-                 {FormatOption::Name, {"--name", "font"}, "--name"},
-                 {FormatOption::CodeRange, {"--codes", "0x20-0x7E"}, "--codes"}};
+  } options[] = {{{FormatOption::Layout}, {"--layout", "rows"}, "--layout"},
+                 {{FormatOption::TightCell}, {"--cell", "tight"}, "--cell tight"},
+                 {{FormatOption::Widths}, {"--widths"}, "--widths"},
+                 {{FormatOption::Name}, {"--name", "font"}, "--name"},
+                 {codes, {"--codes", "0x20-0x7E"}, "--codes"}};
   for (const FormatSpec& format : OutputFormats()) {
     ASSERT_EQ(FindFormat(format.Name), &format);
     for (const auto& [option, optionArgs, spelling] : options) {
@@ -362,13 +363,13 @@ TEST(FormatOptions, GoWithTheFormatsThatTakeThemAndRefusalsNameTheFormat) {
       args.insert(args.end(), optionArgs.begin(), optionArgs.end());
       const ParseOutcome outcome = Parse(args);
       const std::string given = std::string(format.Name) + " with " + spelling;
-      if (format.Has(option)) {
+      if (format.Takes.Intersects(option)) {
         EXPECT_TRUE(outcome.Ok()) << given << ": " << outcome.Error;
         EXPECT_EQ(outcome.Options.Format, &format) << given;
       } else {
         EXPECT_TRUE(outcome.Error.starts_with(std::string(spelling) + " needs ")) << given << ": " << outcome.Error;
         const bool namesFormat = outcome.Error.find("the " + std::string(format.Name) + " format ") != std::string::npos;
-        EXPECT_TRUE(namesFormat || option == FormatOption::CodeRange) << given << ": " << outcome.Error;
+        EXPECT_TRUE(namesFormat || option == codes) << given << ": " << outcome.Error;
       }
     }
   }
