@@ -231,27 +231,31 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   }
   text += "};\n\n";
 
-  for (std::size_t m = 0; m < maps.size(); ++m) {
-    if (!maps[m].Sparse) continue;
-    text += "static const uint16_t " + n + "_list" + std::to_string(m) + "[] = {\n";
-    std::size_t column = 0;
-    for (std::size_t i = maps[m].Begin; i < maps[m].Begin + static_cast<std::size_t>(maps[m].Count); ++i) {
-      text += column == 0 ? "  0x" : " 0x";
-      AppendHex(text, static_cast<unsigned>(characters[i].CodePoint - maps[m].First), 4);
-      text += ',';
-      if (++column == 12) {
-        text += '\n';
-        column = 0;
+  // The sparse maps' characters, less each map's first, in one array.
+  const bool anySparse = std::any_of(maps.begin(), maps.end(), [](const CharacterMap& map) { return map.Sparse; });
+  if (anySparse) {
+    text += "static const uint16_t " + n + "_lists[] = {\n";
+    for (const CharacterMap& map : maps) {
+      if (!map.Sparse) continue;
+      text += "  /* from " + CodePointText(map.First) + " */\n";
+      std::size_t column = 0;
+      for (std::size_t i = map.Begin; i < map.Begin + static_cast<std::size_t>(map.Count); ++i) {
+        text += column == 0 ? "  0x" : " 0x";
+        AppendHex(text, static_cast<unsigned>(characters[i].CodePoint - map.First), 4);
+        text += ',';
+        if (++column == 12) {
+          text += '\n';
+          column = 0;
+        }
       }
+      if (column != 0) text += '\n';
     }
-    if (column != 0) text += '\n';
     text += "};\n\n";
   }
 
   text += "static const lv_font_fmt_txt_cmap_t " + n + "_cmaps[] = {\n";
-  std::size_t id = 1;
-  for (std::size_t m = 0; m < maps.size(); ++m) {
-    const CharacterMap& map = maps[m];
+  std::size_t id = 1, listed = 0;
+  for (const CharacterMap& map : maps) {
     text += "  {.range_start = 0x";
     AppendHex(text, static_cast<unsigned>(map.First), map.First > 0xFFFF ? 6 : 4);
     text += ", .range_length = ";
@@ -259,8 +263,11 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
     text += ", .glyph_id_start = ";
     AppendNumber(text, static_cast<long long>(id));
     if (map.Sparse) {
-      text += ", .unicode_list = " + n + "_list" + std::to_string(m) + ", .glyph_id_ofs_list = NULL, .list_length = ";
+      text += ", .unicode_list = " + n + "_lists";
+      if (listed > 0) text += " + " + std::to_string(listed);
+      text += ", .glyph_id_ofs_list = NULL, .list_length = ";
       AppendNumber(text, map.Count);
+      listed += static_cast<std::size_t>(map.Count);
       text += ", .type = LV_FONT_FMT_TXT_CMAP_SPARSE_TINY},\n";
     } else {
       text += ", .unicode_list = NULL, .glyph_id_ofs_list = NULL, .list_length = 0, "

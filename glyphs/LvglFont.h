@@ -21,7 +21,7 @@
 
 // The identifiers the source declares from the font's name and those of
 // LVGL's and C's it uses.
-inline constexpr CNameForm LvglForms[] = {{"", ""},      {"", "_bitmaps"}, {"", "_glyphs"},
+inline constexpr CNameForm LvglForms[] = {{"", ""},      {"", "_bitmaps"}, {"", "_glyphs"}, {"", "_lists"},
                                           {"", "_cmaps"}, {"", "_cache"},   {"", "_dsc"}};
 inline constexpr std::string_view LvglUses[] = {
     "lv_font_t", "lv_font_fmt_txt_dsc_t", "lv_font_fmt_txt_glyph_dsc_t", "lv_font_fmt_txt_cmap_t",

@@ -74,6 +74,15 @@ bool ReadMaps(const std::string& text, const std::string& name, LvglFont& font, 
   CInitializer cmaps;
   if (!ParseInitializer(text, "lv_font_fmt_txt_cmap_t " + name + "_cmaps[]", cmaps, error)) return false;
   if (!cmaps.Braced || cmaps.Items.empty()) return Fail(error, "no character maps");
+  // The sparse maps' lists, one after the other in one array, when there are any.
+  std::vector<long> lists;
+  CInitializer listArray;
+  const std::string listsName = name + "_lists";
+  const bool haveLists = text.find("uint16_t " + listsName + "[]") != std::string::npos;
+  if (haveLists && (!ParseInitializer(text, "static const uint16_t " + listsName + "[]", listArray, error) ||
+                    !IntegerList(listArray, 0, 65535, lists, error)))
+    return false;
+  std::size_t listed = 0;
   long next = 0;  // the lowest character the next map may start at
   for (const CInitializer& record : cmaps.Items) {
     LvglCharacterMap map;
@@ -92,13 +101,13 @@ bool ReadMaps(const std::string& text, const std::string& name, LvglFont& font, 
       if (list->Scalar != "NULL" || listLength != 0) return Fail(error, "a run with a list");
     } else if (type->Scalar == "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY") {
       map.Sparse = true;
-      CInitializer values;
-      if (!list->Scalar.starts_with(name + "_list") ||
-          !ParseInitializer(text, "uint16_t " + list->Scalar + "[]", values, error) ||
-          !IntegerList(values, 0, 65535, map.List, error))
-        return error.empty() ? Fail(error, "a sparse map's list") : false;
-      if (static_cast<long>(map.List.size()) != listLength || map.List.empty())
-        return Fail(error, "a sparse map's list_length is not its list's");
+      const std::string expected = listed == 0 ? listsName : listsName + " + " + std::to_string(listed);
+      if (list->Scalar != expected) return Fail(error, "a sparse map's list is not the next in " + listsName);
+      if (listLength == 0 || listed + static_cast<std::size_t>(listLength) > lists.size())
+        return Fail(error, "a sparse map's list past " + listsName);
+      map.List.assign(lists.begin() + static_cast<std::ptrdiff_t>(listed),
+                      lists.begin() + static_cast<std::ptrdiff_t>(listed) + listLength);
+      listed += static_cast<std::size_t>(listLength);
       for (std::size_t i = 0; i < map.List.size(); ++i)
         if (i > 0 && map.List[i] <= map.List[i - 1]) return Fail(error, "a sparse list out of order");
       if (map.List.front() != 0 || map.List.back() != map.RangeLength - 1)
@@ -113,6 +122,7 @@ bool ReadMaps(const std::string& text, const std::string& name, LvglFont& font, 
       return Fail(error, "a map's glyphs beyond the descriptors");
     font.Maps.push_back(std::move(map));
   }
+  if (listed != lists.size()) return Fail(error, "entries in " + listsName + " that no map uses");
   return true;
 }
 
