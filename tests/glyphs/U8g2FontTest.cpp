@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 #include "Subprocess.h"
 #include "TempDir.h"
+#include "TestData.h"
 #include "Tools.h"
 #include "U8g2Font.h"
 #include "U8g2Reader.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::string Data(const std::string& name) { return std::string(std::getenv("TARNBY_TEST_DATA")) + "/" + name; }
+std::string Data(const std::string& name) { return TestDataFile(name).string(); }
 
 std::string_view Text(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
