@@ -52,7 +52,7 @@ struct Placement {
 // surface.
 template <typename Measure>
 CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, CellRule rule, int count, Measure measure,
-                           std::span<int> advances, Placement& placement) {
+                           std::span<int> advances, Placement& placement, int maxSide = SurfaceSize) {
   CaptureOutcome outcome;
   const long long em = std::llabs(static_cast<long long>(font.Height));
   long long w = rule == CellRule::Tight ? 1 : em;  // a tight cell is still one byte wide
@@ -93,9 +93,9 @@ CaptureOutcome MeasureCell(const TFont& font, TCanvas& canvas, CellRule rule, in
   outcome.CellHeight = RoundUp8(MeasuredToInt(c));
   outcome.Baseline = MeasuredToInt(baseline);
   outcome.InkShift = MeasuredToInt(shift);
-  if (outcome.CellHeight > SurfaceSize)
+  if (outcome.CellHeight > maxSide)
     outcome.Status = CaptureStatus::CellTooTall;
-  else if (outcome.CellWidth > SurfaceSize)
+  else if (outcome.CellWidth > maxSide)
     outcome.Status = CaptureStatus::CellTooWide;
   else
     placement = {outcome.InkShift, static_cast<int>(std::min<long long>(baseline - lineAscent, INT_MAX))};
@@ -350,6 +350,155 @@ CaptureOutcome CaptureSet(const TFont& font, std::shared_ptr<FontFace> face, Cel
   }
 }
 
+// Where a cropped capture draws: each glyph with the corner of its ink box at
+// the surface's own, so the surface need only be as large as the largest box.
+// It stays white but for the glyph being read, and keeps one glyph at a time.
+class InkSurface {
+public:
+  InkSurface(const TFont& font, std::shared_ptr<FontFace> face) {
+    TCanvas& canvas = bitmap_.Canvas();
+    canvas.Font = font;
+    canvas.Face = std::move(face);
+    canvas.KeepCharacterGlyphs = false;
+  }
+  [[nodiscard]] TCanvas& Canvas() { return bitmap_.Canvas(); }
+
+  // Draws the character, whose ink lies at `ink` from its origin, appends the
+  // pixels of the box its drawn ink fills to `store`, row after row, and
+  // returns that box from the origin. False when the store cannot grow.
+  bool Read(char32_t character, const TextInk& ink, std::vector<std::uint8_t>& store, TextInk& drawn) {
+    const int width = ink.Right - ink.Left, height = ink.Bottom - ink.Top;
+    if (width > bitmap_.Width()) bitmap_.SetWidth(width);
+    if (height > bitmap_.Height()) bitmap_.SetHeight(height);
+    TCanvas& canvas = bitmap_.Canvas();
+    canvas.TextOutW(-ink.Left, -(canvas.Baseline() + ink.Top), std::u32string_view(&character, 1));
+    // Rows are contiguous: the box is read from the first.
+    std::uint16_t* const first = bitmap_.ScanLine(0);
+    const auto stride = static_cast<std::size_t>(bitmap_.Width());
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+      const std::uint16_t* row = first + static_cast<std::size_t>(y) * stride;
+      for (int x = 0; x < width; ++x) {
+        if (row[x] != 0x0000) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = y;
+      }
+    }
+    drawn = {};
+    if (right >= 0) {
+      const auto boxWidth = static_cast<std::size_t>(right - left + 1);
+      const std::size_t at = store.size();
+      if (!GrowPixelStore(store, at + boxWidth * static_cast<std::size_t>(bottom - top + 1))) return false;
+      std::uint8_t* out = store.data() + at;
+      for (int y = top; y <= bottom; ++y) {
+        const std::uint16_t* row = first + static_cast<std::size_t>(y) * stride;
+        for (int x = left; x <= right; ++x) *out++ = row[x] == 0x0000 ? 1 : 0;
+      }
+      drawn = {ink.Left + left, ink.Top + top, ink.Left + right + 1, ink.Top + bottom + 1};
+    }
+    for (int y = 0; y < height; ++y) std::fill_n(first + static_cast<std::size_t>(y) * stride, width, std::uint16_t{0xFFFF});
+    return true;
+  }
+
+private:
+  TBitmap bitmap_;
+};
+
+// A set of characters kept cropped: each drawn and read once, its ink box
+// alone into the image's store; the cell is measured from the boxes after.
+CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule,
+                                 const std::vector<char32_t>& requested, FontImage& image) {
+  CaptureOutcome outcome;
+  try {
+    InkSurface surface(font, std::move(face));
+    TCanvas& canvas = surface.Canvas();
+    const std::vector<char32_t> set = Ordered(requested);
+    std::vector<char32_t> present;
+    present.reserve(set.size());
+    std::vector<int> advances;
+    std::vector<TextInk> inks;
+    std::vector<std::size_t> starts{0};
+    std::vector<std::uint8_t> pixels;
+    std::size_t failed = 0;
+    try {
+      for (const char32_t c : set) (IsCharacter(c) && canvas.HasCharacter(c) ? present : outcome.Missing).push_back(c);
+      if (present.empty()) {
+        outcome.Status = CaptureStatus::NoCharacters;
+        outcome.Face = canvas.DrawnFace();
+        return outcome;
+      }
+      present.resize(std::min<std::size_t>(present.size(), INT_MAX));
+      advances.reserve(present.size());
+      inks.reserve(present.size());
+      starts.reserve(present.size() + 1);
+      for (; failed < present.size(); ++failed) {
+        const std::u32string_view text(&present[failed], 1);
+        const TextInk ink = canvas.InkBoundsW(text);
+        advances.push_back(canvas.TextExtentW(text).cx);
+        // A damaged face may give a box no surface should be made for.
+        if (ink.Right - ink.Left > MaxCroppedSide || ink.Bottom - ink.Top > MaxCroppedSide) {
+          outcome.Status = ink.Bottom - ink.Top > MaxCroppedSide ? CaptureStatus::CellTooTall : CaptureStatus::CellTooWide;
+          outcome.CellWidth = ink.Right - ink.Left;
+          outcome.CellHeight = ink.Bottom - ink.Top;
+          outcome.Face = canvas.DrawnFace();
+          return outcome;
+        }
+        TextInk drawn;
+        if (!ink.Empty() && !surface.Read(present[failed], ink, pixels, drawn)) {
+          outcome.Status = CaptureStatus::GlyphOutOfMemory;
+          return outcome;
+        }
+        inks.push_back(drawn);
+        starts.push_back(pixels.size());
+      }
+    } catch (const EFontError& error) {
+      outcome.Status = CaptureStatus::FontUnavailable;
+      outcome.Detail = error.what();
+      outcome.FailedCode = present.empty() ? -1 : static_cast<int>(failed);
+      outcome.Missing.clear();
+      return outcome;
+    }
+
+    // The cell as a capture of whole cells would make it, from what was drawn.
+    const auto count = static_cast<int>(present.size());
+    Placement at;
+    const CaptureOutcome measured = MeasureCell(
+        font, canvas, rule, count,
+        [&](int i, TSize& extent, TextInk& ink) {
+          extent.cx = advances[static_cast<std::size_t>(i)];
+          ink = inks[static_cast<std::size_t>(i)];
+        },
+        advances, at, MaxCroppedSide);
+    std::vector<char32_t> missing = std::move(outcome.Missing);
+    outcome = measured;
+    outcome.Missing = std::move(missing);
+    if (outcome.Status != CaptureStatus::Captured) return outcome;
+
+    std::vector<GlyphMetrics> metrics(present.size());
+    for (std::size_t i = 0; i < present.size(); ++i) {
+      const TextInk& ink = inks[i];
+      metrics[i] = {advances[i], ink.Empty() ? InkBox{}
+                                             : InkBox{outcome.InkShift + ink.Left, outcome.Baseline + ink.Top,
+                                                      ink.Right - ink.Left, ink.Bottom - ink.Top}};
+    }
+    image = FontImage{};
+    image.CellWidth = outcome.CellWidth;
+    image.CellHeight = outcome.CellHeight;
+    image.Codes = count;
+    image.Pixels = std::move(pixels);
+    image.InkStarts = std::move(starts);
+    image.Baseline = outcome.Baseline;
+    image.Metrics = std::move(metrics);
+    image.CodePoints = std::move(present);
+    image.InkShift = outcome.InkShift;
+    return outcome;
+  } catch (const std::bad_alloc&) {
+    CaptureOutcome failed;
+    failed.Status = CaptureStatus::ScratchOutOfMemory;
+    return failed;
+  }
+}
+
 std::shared_ptr<FontFace> OpenFaceBytes(std::span<const std::uint8_t> faceFile, CaptureOutcome& outcome) {
   try {
     return FontFace::FromBytes(faceFile);
@@ -423,6 +572,8 @@ CaptureOutcome CaptureAsideIn(const TFont& font, std::shared_ptr<FontFace> face,
 
 CaptureOutcome CaptureRequested(const TFont& font, std::shared_ptr<FontFace> face, const CaptureRequest& request,
                                 FontImage& image) {
+  if (request.Characters && request.Cropped)
+    return CaptureCroppedSet(font, std::move(face), request.Rule, *request.Characters, image);
   if (request.Characters) return CaptureSet(font, std::move(face), request.Rule, *request.Characters, image);
   return CaptureAsideIn(font, std::move(face), request.Encoding, request.Rule, image);
 }

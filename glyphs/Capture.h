@@ -80,7 +80,16 @@ struct CaptureRequest {
   // A set of Unicode characters in place of the 256 codes, ascending and
   // distinct (any other order is sorted and repeats dropped).
   std::optional<std::vector<char32_t>> Characters;
+  // With Characters: keep each glyph's ink box alone (FontImage::InkStarts),
+  // for outputs that crop every glyph. The store then grows with the ink,
+  // not with the cells, each glyph is held only while it is drawn, and the
+  // cell may reach MaxCroppedSide, not the 72-pixel surface.
+  bool Cropped = false;
 };
+
+// The largest cell, or glyph box, of a cropped capture; CellTooTall or
+// CellTooWide past it.
+inline constexpr int MaxCroppedSide = 1024;
 
 // The one entry point for a capture into an image, never touching Glyphs.
 // Without Characters it is CaptureAside. With them, glyph i of the image is

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 
 TGlyphEntry Glyphs[GlyphCount];
 TGlyphTableMetrics GlyphsMetrics;
@@ -93,6 +94,26 @@ bool SizePixelStore(std::vector<std::uint8_t>& pixels, std::size_t size) {
   try {
     pixels.assign(size, 0);
   } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool GrowPixelStore(std::vector<std::uint8_t>& pixels, std::size_t size) {
+  try {
+    if (size > pixels.capacity()) {
+      const std::size_t capacity = std::max(size, pixels.capacity() + pixels.capacity() / 2);
+      if (currentAllocator != nullptr) {
+        void* block = currentAllocator(capacity);
+        if (block == nullptr) return false;
+        ReleaseGlyphMemory(block);
+      }
+      pixels.reserve(capacity);
+    }
+    pixels.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
     return false;
   }
   return true;

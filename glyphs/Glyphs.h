@@ -68,3 +68,7 @@ void ReleaseGlyphMemory(void* block);
 // (and given it back), so a test's allocator refuses a store as it refuses a
 // pixel block.
 [[nodiscard]] bool SizePixelStore(std::vector<std::uint8_t>& pixels, std::size_t size);
+// Makes the store `size` bytes long, its new bytes 0, its capacity growing by
+// half at a time; false when there is no memory for it, through the same
+// allocator as above.
+[[nodiscard]] bool GrowPixelStore(std::vector<std::uint8_t>& pixels, std::size_t size);

@@ -25,6 +25,7 @@ FontRenderer& TCanvas::Renderer() {
 FontRenderer& TCanvas::CharacterRenderer() {
   if (!renderer_) renderer_ = std::make_unique<FontRenderer>();
   renderer_->Use(Font, Face);
+  renderer_->KeepCharacters(KeepCharacterGlyphs);
   return *renderer_;
 }
 

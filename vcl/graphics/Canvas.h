@@ -47,6 +47,10 @@ public:
   // When set, the bytes of text map through this code page in place of the
   // one Font.Charset names.
   std::optional<CodePage> Encoding;
+  // Whether the glyph of every character measured or drawn is kept for the
+  // next time, or only the last one's: a pass over thousands of characters,
+  // each measured and drawn once, then holds one glyph at a time.
+  bool KeepCharacterGlyphs = true;
 
   // Draws 8-bit text with its top-left corner at (x, y): fills the extent with
   // the brush colour, then draws the ink in the font colour, clipped to the bitmap.

@@ -82,6 +82,7 @@ void FontRenderer::Open(const TFont& font, const std::shared_ptr<FontFace>& give
   mapped_ = false;
   rendered_.reset();
   characters_.clear();
+  haveLast_ = false;
   ResolvedFace resolved;
   FT_Face face = nullptr;
   if (given) {
@@ -191,7 +192,23 @@ FT_UInt FontRenderer::CharacterIndex(char32_t character) {
   return index;
 }
 
+void FontRenderer::KeepCharacters(bool keep) {
+  if (keep == keepCharacters_) return;
+  keepCharacters_ = keep;
+  characters_.clear();
+  haveLast_ = false;
+}
+
 const RenderedGlyph& FontRenderer::CharacterGlyph(char32_t character) {
+  if (!keepCharacters_) {
+    if (!haveLast_ || lastCharacter_ != character) {
+      haveLast_ = false;  // not kept half-made
+      Render(CharacterIndex(character), last_);
+      lastCharacter_ = character;
+      haveLast_ = true;
+    }
+    return last_;
+  }
   const auto [it, added] = characters_.try_emplace(character);
   if (added) {
     try {

@@ -57,6 +57,10 @@ public:
   // The glyph of one Unicode character, rendered once per font; the face's
   // missing glyph where the face lacks it, as for a byte.
   [[nodiscard]] const RenderedGlyph& CharacterGlyph(char32_t character);
+  // Whether every character's glyph is kept for the next call (the default),
+  // or only the last one asked for, so that a pass that measures and draws
+  // each character once holds one glyph at a time.
+  void KeepCharacters(bool keep);
   // Whether the face maps the character: through its Unicode map, or where it
   // has only a symbol map, through that map as the character or, for a
   // character up to U+00FF, as U+F000 plus it (where symbol faces put their
@@ -95,4 +99,8 @@ private:
   std::array<RenderedGlyph, 256> glyphs_;
   std::bitset<256> rendered_;
   std::unordered_map<char32_t, RenderedGlyph> characters_;
+  bool keepCharacters_ = true;
+  bool haveLast_ = false;  // without keeping: last_ holds lastCharacter_'s glyph
+  char32_t lastCharacter_ = 0;
+  RenderedGlyph last_;
 };
