@@ -35,7 +35,8 @@ bool BidiControl(std::string_view sequence) {
 
 // The preamble's lines, the only ones the writer starts with '#'.
 constexpr std::string_view Directives[] = {"#if defined(__AVR__)", "#include <avr/pgmspace.h>",
-                                           "#elif !defined(PROGMEM)", "#define PROGMEM", "#endif"};
+                                           "#elif !defined(PROGMEM)", "#define PROGMEM", "#endif",
+                                           "#include <stdint.h>"};
 
 // The source outside its comments and directives, as words and punctuation.
 bool Tokens(std::string_view source, std::vector<std::string>& tokens, std::string& error) {
@@ -92,12 +93,17 @@ bool Decimal(const std::string& token, int& value) {
          (token.size() == 1 || token[0] != '0');
 }
 
-// "const unsigned char NAME[SIZE] PROGMEM = {" from `at`; SIZE is empty for "[]".
-bool Declaration(const std::vector<std::string>& tokens, std::size_t& at, std::string& name, std::string& size) {
+// "const unsigned char NAME[SIZE] PROGMEM = {" from `at`, or with `wide`
+// "const uint32_t"; SIZE is empty for "[]".
+bool Declaration(const std::vector<std::string>& tokens, std::size_t& at, std::string& name, std::string& size,
+                 bool wide = false) {
   const auto is = [&](std::size_t i, std::string_view text) { return at + i < tokens.size() && tokens[at + i] == text; };
-  if (!is(0, "const") || !is(1, "unsigned") || !is(2, "char") || at + 3 >= tokens.size() || !is(4, "[")) return false;
-  name = tokens[at + 3];
-  std::size_t i = 5;
+  const std::size_t type = wide ? 1 : 2;  // words of the element type
+  if (!is(0, "const") || (wide ? !is(1, "uint32_t") : !is(1, "unsigned") || !is(2, "char")) ||
+      at + type + 1 >= tokens.size() || !is(type + 2, "["))
+    return false;
+  name = tokens[at + type + 1];
+  std::size_t i = type + 3;
   size.clear();
   if (!is(i, "]")) size = at + i < tokens.size() ? tokens[at + i++] : "";
   if (!is(i, "]") || !is(i + 1, "PROGMEM") || !is(i + 2, "=") || !is(i + 3, "{")) return false;
@@ -146,19 +152,56 @@ bool ReadCArrayStrictly(std::string_view source, CArray& array, std::string& err
     return true;
   };
   if (!Values(tokens, at, hexByte, error)) return false;
-  if (at == tokens.size()) return true;
+  const bool set = source.find("\n#include <stdint.h>\n") != std::string_view::npos;
   std::string widthsName;
-  if (!Declaration(tokens, at, widthsName, size) || widthsName != array.Name + "_widths" || size != "256")
-    return Fail(error, "something after the font array other than its widths");
-  array.HasWidths = true;
-  const auto decimal = [&](const std::string& token) {
-    int value = 0;
-    if (!Decimal(token, value)) return false;
-    array.Widths.push_back(value);
+  if (at < tokens.size() && Declaration(tokens, at, widthsName, size)) {
+    if (widthsName != array.Name + "_widths" || !Decimal(size, array.WidthCount))
+      return Fail(error, "something after the font array other than its widths");
+    array.HasWidths = true;
+    const auto decimal = [&](const std::string& token) {
+      int value = 0;
+      if (!Decimal(token, value)) return false;
+      array.Widths.push_back(value);
+      return true;
+    };
+    if (!Values(tokens, at, decimal, error)) return false;
+    if (array.Widths.size() != static_cast<std::size_t>(array.WidthCount))
+      return Fail(error, "a width table of other than its declared size");
+  }
+  if (!set) {
+    if (at != tokens.size()) return Fail(error, "something after the arrays");
+    if (array.HasWidths && array.Widths.size() != 256) return Fail(error, "a width table of other than 256 advances");
+    return true;
+  }
+  // A set's characters, ascending, then their count.
+  std::string pointsName;
+  if (!Declaration(tokens, at, pointsName, size, true) || pointsName != array.Name + "_codepoints")
+    return Fail(error, "a set's source without its table of code points");
+  int count = 0;
+  if (!Decimal(size, count) || count <= 0) return Fail(error, "a table of code points of no size");
+  const auto codePoint = [&](const std::string& token) {
+    const auto hex = [](char h) { return (h >= '0' && h <= '9') || (h >= 'A' && h <= 'F'); };
+    if (token.size() < 6 || token.size() > 8 || token[0] != '0' || token[1] != 'x' ||
+        !std::all_of(token.begin() + 2, token.end(), hex))
+      return false;
+    const auto value = static_cast<char32_t>(std::stoul(token.substr(2), nullptr, 16));
+    if (token.size() > 6 && value <= 0xFFFF) return false;  // four digits in the Basic Multilingual Plane
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    if (!array.CodePoints.empty() && value <= array.CodePoints.back()) return false;
+    array.CodePoints.push_back(value);
     return true;
   };
-  if (!Values(tokens, at, decimal, error)) return false;
-  if (array.Widths.size() != 256) return Fail(error, "a width table of other than 256 advances");
-  if (at != tokens.size()) return Fail(error, "something after the width table");
+  if (!Values(tokens, at, codePoint, error)) return false;
+  if (array.CodePoints.size() != static_cast<std::size_t>(count))
+    return Fail(error, "a table of code points of other than its declared size");
+  const std::vector<std::string> countDeclaration{"const", "uint32_t", array.Name + "_codepoint_count", "=",
+                                                  std::to_string(count), ";"};
+  if (tokens.size() - at != countDeclaration.size() || !std::equal(countDeclaration.begin(), countDeclaration.end(),
+                                                                   tokens.begin() + static_cast<std::ptrdiff_t>(at)))
+    return Fail(error, "no count of the code points after their table, or something after it");
+  if (array.HasWidths && array.Widths.size() != array.CodePoints.size())
+    return Fail(error, "a width table of other than one advance per character");
+  if (array.Bytes.size() % array.CodePoints.size() != 0)
+    return Fail(error, "font bytes that are not one record per character");
   return true;
 }
