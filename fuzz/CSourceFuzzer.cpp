@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::vector<std::uint8_t> file = EncodeFontFile(image, layout);
-  const std::string source = FormatCSource(name, header, file, advances);
+  const std::vector<std::uint8_t> bytes = FormatCSource(name, header, file, advances);
+  const std::string source(bytes.begin(), bytes.end());
   CArray array;
   std::string error;
   if (!ReadCArrayStrictly(source, array, error)) Fault(error);

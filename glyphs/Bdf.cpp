@@ -112,10 +112,10 @@ std::string XlfdName(const Naming& n) {
          std::to_string(Resolution) + "-" + n.Spacing + "-" + std::to_string(n.AverageWidth) + "-ISO10646-1";
 }
 
-void Append(std::string& text, const char* format, auto... values) {
+void Append(TextBytes& text, const char* format, auto... values) {
   char line[128];
   const int n = std::snprintf(line, sizeof line, format, values...);
-  if (n > 0) text.append(line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+  if (n > 0) text.append(line, line + std::min<int>(n, sizeof line - 1));
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ char32_t DefaultCharacter(const FontImage& image, const std::vector<char32_t>& p
 
 // "uni0410", and past the Basic Multilingual Plane "u1F600", as the Adobe
 // Glyph List names characters.
-void AppendGlyphName(std::string& text, char32_t cp) {
+void AppendGlyphName(TextBytes& text, char32_t cp) {
   const auto value = static_cast<unsigned>(cp);
   if (value <= 0xFFFF) {
     text += "uni";
@@ -193,7 +193,7 @@ Notice NoticeOf(const FaceDescription& face) {
 }
 
 // The lines before the properties: the comments, the name, the size and the box.
-void AppendHeader(std::string& text, const FontImage& image, const FaceDescription& face, const Naming& naming,
+void AppendHeader(TextBytes& text, const FontImage& image, const FaceDescription& face, const Naming& naming,
                   const FontBox& box, const Notice& notice) {
   text += "STARTFONT 2.1\n";
   text += "COMMENT Written by Tarnby from " + Quoted(face.Family + " " + face.StyleName);
@@ -214,7 +214,7 @@ void AppendHeader(std::string& text, const FontImage& image, const FaceDescripti
   Append(text, "FONTBOUNDINGBOX %d %d %d %d\n", box.XMax - box.XMin, box.YMax - box.YMin, box.XMin, box.YMin);
 }
 
-void AppendProperties(std::string& text, const FontImage& image, const Notice& notice, const Naming& naming,
+void AppendProperties(TextBytes& text, const FontImage& image, const Notice& notice, const Naming& naming,
                       char32_t defaultChar) {
   std::vector<std::string> properties;
   properties.push_back("FAMILY_NAME " + Quoted(naming.Family));
@@ -241,7 +241,7 @@ void AppendProperties(std::string& text, const FontImage& image, const Notice& n
 }
 
 // One glyph from STARTCHAR to ENDCHAR; `packed` has room for a row of the cell.
-void AppendGlyph(std::string& text, const FontImage& image, const ContainerGlyph& g, int index, char32_t cp,
+void AppendGlyph(TextBytes& text, const FontImage& image, const ContainerGlyph& g, int index, char32_t cp,
                  int pixelSize, std::vector<std::uint8_t>& packed) {
   if (cp != NoCodePoint) {
     text += "STARTCHAR ";
@@ -270,14 +270,13 @@ void AppendGlyph(std::string& text, const FontImage& image, const ContainerGlyph
     AppendNumber(text, value);
     text += ' ';
   }
-  text.back() = '\n';
+  text.pop_back();
+  text += '\n';
   text += "BITMAP\n";
   const InkRows rows = image.GlyphInk(index);
   for (int y = 0; y < g.Ink.Height; ++y) {
     const std::size_t n = PackPixels(rows.Row(y), g.Ink.Width, packed.data());
-    const std::size_t at = text.size();
-    text.resize(at + 2 * n + 1);
-    char* out = text.data() + at;
+    char* out = text.Extend(2 * n + 1);
     for (std::size_t b = 0; b < n; ++b) {
       *out++ = HexDigits[packed[b] >> 4];
       *out++ = HexDigits[packed[b] & 15];
@@ -330,7 +329,7 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
   std::size_t size = 4096 + static_cast<std::size_t>(image.Codes) * 96;
   for (const ContainerGlyph& g : glyphs)
     size += static_cast<std::size_t>(g.Ink.Height) * (static_cast<std::size_t>(g.Ink.Width + 7) / 8 * 2 + 1);
-  std::string text;
+  TextBytes text(outcome.Bytes);
   text.reserve(size);
   const Notice notice = NoticeOf(face);
   AppendHeader(text, image, face, naming, box, notice);
@@ -341,7 +340,6 @@ ContainerOutcome EncodeBdf(const FontImage& image, const FaceDescription& face) 
     AppendGlyph(text, image, glyphs[static_cast<std::size_t>(index)], index, points[static_cast<std::size_t>(index)],
                 naming.PixelSize, packed);
   text += "ENDFONT\n";
-  outcome.Bytes.assign(text.begin(), text.end());
 
   if (std::string warning = BeyondSixteenBitsWarning(points); !warning.empty()) outcome.Warnings.push_back(warning);
   outcome.Info = {{"glyphs", std::to_string(image.Codes)},

@@ -17,8 +17,8 @@ std::string Decimal(std::size_t n) { return std::to_string(n); }
 
 }  // namespace
 
-std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
-                          std::span<const std::uint8_t> fontFile, std::span<const int> widths) {
+std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSourceHeader& header,
+                                        std::span<const std::uint8_t> fontFile, std::span<const int> widths) {
   const int w = header.CellWidth;
   const int c = header.CellHeight;
   const std::size_t record = FontRecordSize(w, c);
@@ -33,7 +33,8 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
   if (set && terms.starts_with("code ")) terms.replace(0, 4, "record");
   const std::string codePoints = DeclaredName(CodePointsForm, arrayName);
 
-  std::string text;
+  std::vector<std::uint8_t> source;
+  TextBytes text(source);
   text.reserve(records * (record * 6 + 32) + 4096);
   // Both programs write the same source, so it names the project, not one of them.
   text += "/* Font data written by Tarnby " + std::string(TarnbyVersion) + ".\n";
@@ -74,12 +75,18 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
     text += set ? CodePointLabel(header.Characters[code]) : CodeLabel(header.Encoding, static_cast<int>(code));
     text += " */\n";
     const std::size_t start = code * record;
-    for (std::size_t i = 0; i < record && start + i < fontFile.size(); ++i) {
+    const std::size_t end = std::min(start + record, fontFile.size());
+    for (std::size_t i = 0; start + i < end; ++i) {
+      // " 0xAB," and one space more before the first byte of a line, or a
+      // line break after its last.
       const std::size_t k = i % group;
-      text += k % 16 == 0 ? "  " : " ";
-      AppendHexByte(text, fontFile[start + i]);
-      text += ',';
-      if (k % 16 == 15 || k + 1 == group || start + i + 1 == fontFile.size()) text += '\n';
+      const bool opens = k % 16 == 0, closes = k % 16 == 15 || k + 1 == group || start + i + 1 == end;
+      char* out = text.Extend(6 + (opens ? 1 : 0) + (closes ? 1 : 0));
+      if (opens) *out++ = ' ';
+      const std::uint8_t byte = fontFile[start + i];
+      *out++ = ' ', *out++ = '0', *out++ = 'x', *out++ = HexDigits[byte >> 4], *out++ = HexDigits[byte & 15];
+      *out++ = ',';
+      if (closes) *out = '\n';
     }
   }
   text += "};\n";
@@ -109,7 +116,7 @@ std::string FormatCSource(const std::string& arrayName, const CSourceHeader& hea
     text += "};\n";
     text += "const uint32_t " + DeclaredName(CodePointCountForm, arrayName) + " = " + Decimal(records) + ";\n";
   }
-  return text;
+  return source;
 }
 
 std::string StyleText(TFontStyles style) {
@@ -177,7 +184,7 @@ int WidestAdvance(const FontImage& image) {
   return widest;
 }
 
-std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, const CSourceChoice& choice) {
+std::vector<std::uint8_t> CaptureCSource(const FontImage& image, const ResolvedFace& face, const CSourceChoice& choice) {
   const CSourceHeader header{face.Family + " " + face.StyleName,
                              choice.PointSize,
                              face.PixelSize,

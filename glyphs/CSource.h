@@ -48,8 +48,9 @@ inline constexpr CFileNames CArrayFileNames{CArrayForms, CArrayUses};
 // follows the font's. For a set, the records are its characters' in order,
 // and a table of them follows, NAME_codepoints[N] of uint32_t with
 // NAME_codepoint_count, for firmware to search.
-[[nodiscard]] std::string FormatCSource(const std::string& arrayName, const CSourceHeader& header,
-                                        std::span<const std::uint8_t> fontFile, std::span<const int> widths = {});
+[[nodiscard]] std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSourceHeader& header,
+                                                      std::span<const std::uint8_t> fontFile,
+                                                      std::span<const int> widths = {});
 
 // "regular", or the chosen styles in option order: "bold italic underline strikeout".
 [[nodiscard]] std::string StyleText(TFontStyles style);
@@ -87,4 +88,5 @@ struct CSourceChoice {
 
 // The C source of a captured table drawn in `face`: the one path both
 // programs write it by, so they give the same bytes for the same choice.
-[[nodiscard]] std::string CaptureCSource(const FontImage& image, const ResolvedFace& face, const CSourceChoice& choice);
+[[nodiscard]] std::vector<std::uint8_t> CaptureCSource(const FontImage& image, const ResolvedFace& face,
+                                                       const CSourceChoice& choice);

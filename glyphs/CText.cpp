@@ -3,7 +3,6 @@
 
 #include "Characters.h"
 
-#include <charconv>
 
 namespace {
 
@@ -139,35 +138,4 @@ std::string CommentLines(std::string_view label, std::string_view text) {
 
 std::string NoticeCommentLines(std::string_view copyright, std::string_view license) {
   return CommentLines("Copyright: ", copyright) + CommentLines("License:   ", license);
-}
-
-void AppendHexByte(std::string& text, std::uint8_t byte) {
-  text += "0x";
-  AppendHex(text, byte, 2);
-}
-
-void AppendByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count) {
-  // Six characters a byte, one more before each line and after it, written in place.
-  const std::size_t lines = (count + 11) / 12;
-  const std::size_t at = text.size();
-  text.resize(at + count * 6 + lines * 2);
-  char* out = text.data() + at;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i % 12 == 0) *out++ = ' ';
-    *out++ = ' ';
-    *out++ = '0';
-    *out++ = 'x';
-    *out++ = HexDigits[bytes[i] >> 4];
-    *out++ = HexDigits[bytes[i] & 15];
-    *out++ = ',';
-    if (i % 12 == 11 || i + 1 == count) *out++ = '\n';
-  }
-}
-
-void AppendNumber(std::string& text, long long value, int width) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto length = static_cast<int>(end - digits);
-  if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
-  text.append(digits, end);
 }

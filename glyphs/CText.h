@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HexText.h"
+
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,11 +47,74 @@
 inline constexpr std::string_view ProgramMemoryPreamble =
     "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n";
 
-// "0xAB" appended to text.
-void AppendHexByte(std::string& text, std::uint8_t byte);
+// Text written straight into a file's bytes, so that a large file is never
+// held twice, as text and then as bytes. It appends as a std::string does.
+class TextBytes {
+public:
+  explicit TextBytes(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  TextBytes& operator+=(std::string_view text) {
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    return *this;
+  }
+  TextBytes& operator+=(char c) {
+    push_back(c);
+    return *this;
+  }
+  void push_back(char c) { bytes_.push_back(static_cast<std::uint8_t>(c)); }
+  void append(std::size_t count, char c) { bytes_.insert(bytes_.end(), count, static_cast<std::uint8_t>(c)); }
+  void append(const char* first, const char* last) { bytes_.insert(bytes_.end(), first, last); }
+  // `count` more characters at the end, to be written in place.
+  [[nodiscard]] char* Extend(std::size_t count) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + count);
+    return data() + at;
+  }
+  void resize(std::size_t size) { bytes_.resize(size); }
+  [[nodiscard]] char* data() { return reinterpret_cast<char*>(bytes_.data()); }
+  void reserve(std::size_t size) { bytes_.reserve(size); }
+  [[nodiscard]] std::size_t size() const { return bytes_.size(); }
+  [[nodiscard]] char back() const { return static_cast<char>(bytes_.back()); }
+  void pop_back() { bytes_.pop_back(); }
+
+private:
+  std::vector<std::uint8_t>& bytes_;
+};
+
+// "0xAB" appended to text (a std::string or TextBytes).
+template <typename Text>
+void AppendHexByte(Text& text, std::uint8_t byte) {
+  text.append(1, '0');
+  text.append(1, 'x');
+  text.append(1, HexDigits[byte >> 4]);
+  text.append(1, HexDigits[byte & 15]);
+}
 
 // Bytes appended as lines of C initializers, twelve a line: "  0xAB, 0xCD,\n".
-void AppendByteLines(std::string& text, const std::uint8_t* bytes, std::size_t count);
+template <typename Text>
+void AppendByteLines(Text& text, const std::uint8_t* bytes, std::size_t count) {
+  // Six characters a byte, one more before each line and after it, written in place.
+  const std::size_t lines = (count + 11) / 12;
+  const std::size_t at = text.size();
+  text.resize(at + count * 6 + lines * 2);
+  char* out = text.data() + at;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 12 == 0) *out++ = ' ';
+    *out++ = ' ';
+    *out++ = '0';
+    *out++ = 'x';
+    *out++ = HexDigits[bytes[i] >> 4];
+    *out++ = HexDigits[bytes[i] & 15];
+    *out++ = ',';
+    if (i % 12 == 11 || i + 1 == count) *out++ = '\n';
+  }
+}
 
 // A decimal number appended to text, right-aligned in `width` characters.
-void AppendNumber(std::string& text, long long value, int width = 0);
+template <typename Text>
+void AppendNumber(Text& text, long long value, int width = 0) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<int>(end - digits);
+  if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
+  text.append(digits, end);
+}

@@ -35,12 +35,10 @@ ContainerOutcome CArray(const FormatInput& input) {
   if (input.Image.Cropped()) return Refused(CellsCropped);
   if (input.Widths)
     if (std::string fault = WidthTableFault(input.Image); !fault.empty()) return Refused(std::move(fault));
-  const std::string source =
-      CaptureCSource(input.Image, input.Face,
-                     {input.PointSize, input.Style, input.Encoding, input.EncodingName, input.Layout, input.Widths,
-                      input.ArrayName});
   ContainerOutcome outcome;
-  outcome.Bytes.assign(source.begin(), source.end());
+  outcome.Bytes = CaptureCSource(input.Image, input.Face,
+                                 {input.PointSize, input.Style, input.Encoding, input.EncodingName, input.Layout,
+                                  input.Widths, input.ArrayName});
   return outcome;
 }
 

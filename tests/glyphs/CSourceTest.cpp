@@ -27,7 +27,8 @@ TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
   std::vector<std::uint8_t> file(32 * 16 * 8);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
   const CSourceHeader header{"DejaVu Sans Book", 8, 11, "bold underline", "western", DEFAULT_CHARSET, 16, 8};
-  const std::string source = FormatCSource("font_16x8", header, file);
+  const std::vector<std::uint8_t> bytes = FormatCSource("font_16x8", header, file);
+  const std::string source(bytes.begin(), bytes.end());
 
   const std::string comment = source.substr(0, source.find("*/"));
   EXPECT_NE(comment.find("DejaVu Sans Book"), std::string::npos);
@@ -48,7 +49,8 @@ TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
 TEST(CSource, FaceNameCannotEndTheCommentEarly) {
   const std::vector<std::uint8_t> file(32 * 8 * 8);
   const CSourceHeader header{"Evil */ int x; /* Face", 8, 11, "regular", "western", DEFAULT_CHARSET, 8, 8};
-  const std::string source = FormatCSource("f", header, file);
+  const std::vector<std::uint8_t> bytes = FormatCSource("f", header, file);
+  const std::string source(bytes.begin(), bytes.end());
   EXPECT_GT(source.find("*/"), source.find("int x;"));
   EXPECT_EQ(ArrayBytes(source), file);
 }
@@ -59,7 +61,8 @@ TEST(CSource, BytesOfANameThatAreNoUtf8BecomeQuestionMarks) {
   const std::vector<std::uint8_t> file(32 * 8 * 8);
   const CSourceHeader header{"Caf\xC3\xA9 \xFF\xC3( \xED\xA0\x80 \xF0\x9F\x98\x80", 8, 11, "regular",
                              "CP\x80", DEFAULT_CHARSET, 8, 8};
-  const std::string source = FormatCSource("f", header, file);
+  const std::vector<std::uint8_t> bytes = FormatCSource("f", header, file);
+  const std::string source(bytes.begin(), bytes.end());
   EXPECT_EQ(ArrayBytes(source), file);
   EXPECT_NE(source.find(" * Face:   Caf\xC3\xA9 ?\?( ?\?? \xF0\x9F\x98\x80\n"), std::string::npos);
   EXPECT_NE(source.find(" * Script: CP?\n"), std::string::npos);

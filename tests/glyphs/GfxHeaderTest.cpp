@@ -189,7 +189,8 @@ TEST_P(NameInComment, LeavesTheCArrayAndTheGfxHeaderCompilingWithoutAWarning) {
   image.Metrics.assign(GlyphCount, GlyphMetrics{8, InkBox{0, 0, 8, 8}});
 
   const CSourceHeader header{text, 8, 11, "regular", text, DEFAULT_CHARSET, 8, 8};
-  ASSERT_TRUE(WriteWholeFile(dir_.File("font.c"), FormatCSource("font", header, std::vector<std::uint8_t>(2048))));
+  const std::vector<std::uint8_t> source = FormatCSource("font", header, std::vector<std::uint8_t>(2048));
+  ASSERT_TRUE(WriteWholeFile(dir_.File("font.c"), {reinterpret_cast<const char*>(source.data()), source.size()}));
   ExpectCompilesCleanly(dir_.File("font.c"));
 
   FaceDescription face;

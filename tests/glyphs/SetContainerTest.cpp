@@ -3,6 +3,7 @@
 // hand: each writer's own handling of a set, read back by our strict readers,
 // and the C array through a C compiler.
 #include "Bdf.h"
+#include "CArrayReader.h"
 #include "CSource.h"
 #include "CText.h"
 #include "ContainerCheck.h"
@@ -159,7 +160,8 @@ TEST(Notice, EveryTextContainerCarriesTheFacesCopyrightAndLicence) {
   CSourceHeader header{"Hand Made Regular", 12, 16, "regular", "western", {}, 8, 8};
   header.Copyright = face.Copyright;
   header.License = face.License;
-  const std::string source = FormatCSource("font", header, std::vector<std::uint8_t>(2048));
+  const std::vector<std::uint8_t> bytes = FormatCSource("font", header, std::vector<std::uint8_t>(2048));
+  const std::string source(bytes.begin(), bytes.end());
   EXPECT_NE(source.find(" * License:   Permission is granted to use * / this font.\n"), std::string::npos) << source;
 }
 
@@ -313,6 +315,14 @@ TEST(SetCArray, FirmwareFindsEachCharactersRecordByBinarySearch) {
     const ContainerOutcome source = FindFormat("c")->Encode(
         FormatInput{.Image = image, .Layout = layout.Id, .Widths = true, .ArrayName = name});
     ASSERT_TRUE(source.Ok()) << source.Error;
+    CArray read;
+    std::string error;
+    ASSERT_TRUE(ReadCArrayStrictly(Text(source.Bytes), read, error)) << error;
+    EXPECT_EQ(read.Name, name);
+    EXPECT_EQ(read.Bytes, EncodeLayout(image, layout.Id));
+    EXPECT_EQ(read.CodePoints, MixedSet);
+    ASSERT_EQ(read.Widths.size(), MixedSet.size());
+    for (std::size_t i = 0; i < MixedSet.size(); ++i) EXPECT_EQ(read.Widths[i], image.Metrics[i].Advance);
     ASSERT_TRUE(WriteWholeFile(dir.File(name + ".c"), Text(source.Bytes)));
     program += "#include \"" + name + ".c\"\n";
     calls += "  Print(\"" + name + "\", " + name + ", " + name + "_codepoints, " + name + "_codepoint_count, " + name +

@@ -9,10 +9,6 @@ std::string CodeText(int code) {
   return text;
 }
 
-void AppendHex(std::string& text, unsigned value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += HexDigits[(value >> shift) & 15u];
-}
-
 std::string CodePointText(char32_t codePoint) {
   const auto value = static_cast<std::uint32_t>(codePoint);
   int digits = 4;
