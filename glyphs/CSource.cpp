@@ -63,8 +63,7 @@ std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSou
   text += " * Offset: the byte for " + terms + " is at\n";
   text += " *         " + OffsetFormula(header.Layout) + ", here " + OffsetFormula(header.Layout, w, c) + ".\n";
   text += " * On AVR the array stays in program memory: read it with pgm_read_byte.\n";
-  const std::string notice = NoticeCommentLines(header.Copyright, header.License);
-  if (!notice.empty()) text += " *\n" + notice;
+  text += NoticeBlock(header.Copyright, header.License);
   text += " */\n";
   if (set) text += "#include <stdint.h>\n\n";
   text += ProgramMemoryPreamble;

@@ -139,3 +139,8 @@ std::string CommentLines(std::string_view label, std::string_view text) {
 std::string NoticeCommentLines(std::string_view copyright, std::string_view license) {
   return CommentLines("Copyright: ", copyright) + CommentLines("License:   ", license);
 }
+
+std::string NoticeBlock(std::string_view copyright, std::string_view license) {
+  const std::string lines = NoticeCommentLines(copyright, license);
+  return lines.empty() ? lines : " *\n" + lines;
+}

@@ -41,6 +41,9 @@
 // comment lines labelled "Copyright:" and "License:"; nothing for what the
 // face does not give.
 [[nodiscard]] std::string NoticeCommentLines(std::string_view copyright, std::string_view license);
+// The same after a bare " *", to end a file's opening comment; nothing
+// without a notice.
+[[nodiscard]] std::string NoticeBlock(std::string_view copyright, std::string_view license);
 
 // Makes PROGMEM mean program memory on AVR, as <avr/pgmspace.h> defines it,
 // and nothing elsewhere (unless the platform defines it already).

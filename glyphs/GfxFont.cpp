@@ -141,8 +141,7 @@ void AppendComment(std::string& text, const FontImage& image, const FaceDescript
   text += " * width x height bits, rows top to bottom, most significant bit first, no\n";
   text += " * padding between rows; its top-left corner lies xOffset, yOffset from the\n";
   text += " * cursor on the baseline, and the cursor then moves xAdvance to the right.\n";
-  const std::string notice = NoticeCommentLines(face.Copyright, face.License);
-  if (!notice.empty()) text += " *\n" + notice;
+  text += NoticeBlock(face.Copyright, face.License);
   text += " */\n";
 }
 

@@ -195,6 +195,7 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   text += " *\n";
   text += " *   LV_FONT_DECLARE(" + n + ");\n";
   text += " *   lv_obj_set_style_text_font(label, &" + n + ", 0);\n";
+  text += NoticeBlock(face.Copyright, face.License);
   text += " */\n\n";
   text += "#ifdef __has_include\n#if __has_include(\"lvgl.h\") && !defined(LV_LVGL_H_INCLUDE_SIMPLE)\n"
           "#define LV_LVGL_H_INCLUDE_SIMPLE\n#endif\n#endif\n";

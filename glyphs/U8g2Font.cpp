@@ -333,6 +333,7 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
   text += " *\n";
   text += " *   u8g2.setFont(" + name + ");\n";
   text += " *   u8g2.drawUTF8(0, 20, \"Text\");\n";
+  text += NoticeBlock(face.Copyright, face.License);
   text += " */\n";
   text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   text += "#include <stdint.h>\n\n";

@@ -91,6 +91,7 @@ ContainerOutcome EncodeU8x8(const FontImage& image, const FaceDescription& face,
   text += " *\n";
   text += " *   u8x8.setFont(" + name + ");\n";
   text += " *   u8x8.drawString(0, 0, \"Text\");\n";
+  text += NoticeBlock(face.Copyright, face.License);
   text += " */\n";
   text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   text += "#include <stdint.h>\n\n";

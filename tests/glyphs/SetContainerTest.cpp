@@ -10,8 +10,11 @@
 #include "FontFile.h"
 #include "FormatInput.h"
 #include "GfxFont.h"
+#include "LvglFont.h"
 #include "OutputFormats.h"
 #include "Psf.h"
+#include "U8g2Font.h"
+#include "U8x8Font.h"
 #include "StrictReaders.h"
 
 #include "FileBytes.h"
@@ -141,7 +144,12 @@ TEST(SetBdf, DefaultCharIsTheSpaceElseABlankGlyphElseTheFirst) {
 // Most font licences want the notice kept in what is made of the font.
 TEST(Notice, EveryTextContainerCarriesTheFacesCopyrightAndLicence) {
   const FaceDescription face = SetFace();
-  for (const FontImage& image : {SetImage(MixedSet, 16, 16, 12), SetImage({U'a', U'b'}, 8, 8, 6)}) {
+  const std::string_view comment = " *\n"
+                                   " * Copyright: Copyright (c) 2003 \"Hand\" Makers.\n"
+                                   " *            All rights reserved.\n"
+                                   " * License:   Permission is granted to use * / this font.\n"
+                                   " */";
+  for (const FontImage& image : {SetImage({U'A', U'B', 0xE9}, 8, 8, 6), SetImage({U'a', U'b'}, 8, 8, 6)}) {
     const ContainerOutcome bdf = EncodeBdf(image, face);
     ReadFont read;
     std::string error;
@@ -149,20 +157,31 @@ TEST(Notice, EveryTextContainerCarriesTheFacesCopyrightAndLicence) {
     EXPECT_EQ(read.Properties["COPYRIGHT"], "Copyright (c) 2003 \"Hand\" Makers. All rights reserved.");
     EXPECT_EQ(read.Properties["NOTICE"], "Permission is granted to use */ this font.");
 
-    const ContainerOutcome gfx = EncodeGfx(image, face, "font", {0x20, 0x7E});
-    ASSERT_TRUE(gfx.Ok()) << gfx.Error;
-    EXPECT_NE(Text(gfx.Bytes).find(" * Copyright: Copyright (c) 2003 \"Hand\" Makers.\n"
-                                   " *            All rights reserved.\n"
-                                   " * License:   Permission is granted to use * / this font.\n"),
-              std::string_view::npos)
-        << Text(gfx.Bytes).substr(0, 1200);
+    const int first = static_cast<int>(image.CodePoints.front()), last = static_cast<int>(image.CodePoints.back());
+    const std::pair<const char*, ContainerOutcome> sources[] = {
+        {"gfx", EncodeGfx(image, face, "font", {first, last})},
+        {"lvgl", EncodeLvgl(image, face, "font")},
+        {"u8g2", EncodeU8g2(image, face, "font")},
+        {"u8x8", EncodeU8x8(image, face, "font", {first, last})},
+    };
+    for (const auto& [format, source] : sources) {
+      ASSERT_TRUE(source.Ok()) << format << ": " << source.Error;
+      // In the opening comment, which ends right after it.
+      const std::size_t at = Text(source.Bytes).find(comment);
+      EXPECT_NE(at, std::string_view::npos) << format << ":\n" << Text(source.Bytes).substr(0, 1500);
+      EXPECT_EQ(at, Text(source.Bytes).find(" */") - comment.size() + 3) << format;
+    }
   }
   CSourceHeader header{"Hand Made Regular", 12, 16, "regular", "western", {}, 8, 8};
   header.Copyright = face.Copyright;
   header.License = face.License;
   const std::vector<std::uint8_t> bytes = FormatCSource("font", header, std::vector<std::uint8_t>(2048));
-  const std::string source(bytes.begin(), bytes.end());
-  EXPECT_NE(source.find(" * License:   Permission is granted to use * / this font.\n"), std::string::npos) << source;
+  EXPECT_NE(Text(bytes).find(comment), std::string_view::npos) << Text(bytes);
+  // No notice, no lines for it.
+  header.Copyright.clear();
+  header.License.clear();
+  EXPECT_EQ(Text(FormatCSource("font", header, std::vector<std::uint8_t>(2048))).find("Copyright"),
+            std::string_view::npos);
 }
 
 TEST(Notice, ALongNoticeWrapsInsideTheComment) {
