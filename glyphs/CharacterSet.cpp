@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CharacterSet.h"
 
+#include "Characters.h"
+
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -162,4 +164,65 @@ SetParseOutcome ParseCharacterSet(std::string_view text) {
     text.remove_prefix(comma + 1);
   }
   return outcome;
+}
+
+std::string CharacterSetText(std::span<const char32_t> ascending) {
+  std::string text;
+  for (std::size_t i = 0; i < ascending.size();) {
+    std::size_t end = i + 1;
+    while (end < ascending.size() && ascending[end] == ascending[end - 1] + 1) ++end;
+    const auto append = [&text](char32_t c) {
+      if (!text.empty()) text += ',';
+      text += CodePointText(c);
+    };
+    if (end - i >= 3) {
+      append(ascending[i]);
+      text += '-';
+      text += CodePointText(ascending[end - 1]);
+    } else {
+      for (std::size_t k = i; k < end; ++k) append(ascending[k]);
+    }
+    i = end;
+  }
+  return text;
+}
+
+std::string SetParseFault(const SetParseOutcome& outcome, std::string_view text, std::string_view subject,
+                          std::string (*quote)(std::string_view)) {
+  const std::string named(subject);
+  const std::string part = quote(outcome.Part);
+  switch (outcome.Status) {
+    case SetParseStatus::Parsed: break;
+    case SetParseStatus::EmptyPart:
+      if (Trimmed(text).empty()) return named + " needs a set of characters, for example U+0020-U+007E,U+00B0";
+      return named + " " + quote(text) + " has an empty part (separate the parts by single commas)";
+    case SetParseStatus::UnknownForm:
+      return named + ": " + part +
+             " is no code point or range (use U+XXXX or 0xXX, hexadecimal, a range such as U+0400-U+045F, or all)";
+    case SetParseStatus::ReversedRange: return named + ": the range " + part + " ends before it starts";
+    case SetParseStatus::Surrogate:
+      return named + ": " + part + " names a surrogate (U+D800 to U+DFFF), which is no character";
+    case SetParseStatus::BeyondUnicode: return named + ": " + part + " goes past U+10FFFF, the last code point";
+    case SetParseStatus::AllNotAlone:
+      return named + ": " + quote("all") + " takes every character the face maps and cannot be combined with others";
+  }
+  return {};
+}
+
+std::string FirstCodePoints(std::span<const char32_t> characters) {
+  constexpr std::size_t Listed = 8;
+  std::string text;
+  for (std::size_t i = 0; i < characters.size() && i < Listed; ++i) {
+    if (i > 0) text += ' ';
+    text += CodePointText(characters[i]);
+  }
+  return characters.size() > Listed ? text + " ..." : text;
+}
+
+std::string LackedCharactersText(std::size_t asked, std::span<const char32_t> missing) {
+  const std::string listed = FirstCodePoints(missing);
+  if (missing.size() < asked)
+    return "lacks " + std::to_string(missing.size()) + " of the " + std::to_string(asked) + " characters: " + listed;
+  if (asked == 1) return "lacks the character asked for: " + listed;
+  return "has none of the " + std::to_string(asked) + " characters asked for: " + listed;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,3 +74,23 @@ struct SetParseOutcome {
 // ignored; or "all" alone. A range's ends are characters; surrogates between
 // them are skipped, so U+0000-U+10FFFF is every character.
 [[nodiscard]] SetParseOutcome ParseCharacterSet(std::string_view text);
+
+// The text that names a set, as ParseCharacterSet reads it back: each run of
+// three or more consecutive characters as a range, the others one by one,
+// "U+0020-U+007E,U+00B0,U+00B1". Empty for an empty set.
+[[nodiscard]] std::string CharacterSetText(std::span<const char32_t> ascending);
+
+// Why a set's text was refused, as a sentence about `subject` (the option or
+// the field that holds it), with the text at fault put through `quote`:
+// "--chars: 'U+12G' is no code point or range (...)". Empty for Parsed.
+[[nodiscard]] std::string SetParseFault(const SetParseOutcome& outcome, std::string_view text,
+                                        std::string_view subject, std::string (*quote)(std::string_view));
+
+// The first few of a list of characters, "U+4E00 U+4E01 U+4E02", and " ..."
+// after the eighth when there are more.
+[[nodiscard]] std::string FirstCodePoints(std::span<const char32_t> characters);
+// What a face lacks of the `asked` characters, to follow "the face NAME ":
+// "lacks 3 of the 120 characters: U+4E00 U+4E01 U+4E02"; when it lacks them
+// all, "has none of the 120 characters asked for: ..." (or "lacks the
+// character asked for: U+4E00" for one).
+[[nodiscard]] std::string LackedCharactersText(std::size_t asked, std::span<const char32_t> missing);

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -154,6 +155,54 @@ TEST(CharacterSetStore, EmptySetsAreEqualHoweverMade) {
   EXPECT_TRUE(emptied.Empty());
   emptied.Add(0x41);
   EXPECT_FALSE(never == emptied);
+}
+
+// The text of a set reads back as the same set, in as few parts as its runs.
+TEST(CharacterSetText, NamesRunsAsRangesAndReadsBackAsTheSameSet) {
+  EXPECT_EQ(CharacterSetText(std::vector<char32_t>{}), "");
+  EXPECT_EQ(CharacterSetText(Joined({Span(0x20, 0x7E), {0xB0, 0xB1}, Span(0x400, 0x45F), {0x1F600}})),
+            "U+0020-U+007E,U+00B0,U+00B1,U+0400-U+045F,U+1F600");
+  // The surrogates between U+D7FF and U+E000 are no run.
+  EXPECT_EQ(CharacterSetText(Joined({Span(0xD7FE, 0xD7FF), Span(0xE000, 0xE001)})), "U+D7FE,U+D7FF,U+E000,U+E001");
+
+  std::mt19937 random(18);
+  for (int round = 0; round < 40; ++round) {
+    CharacterSet set;
+    for (int step = 0; step < 10; ++step) {
+      const char32_t first = (random() % 3 == 0 ? 0xD700 : random() % 0x110000) + random() % 300;
+      set.AddRange(first, first + random() % 5);
+    }
+    const std::vector<char32_t> characters = set.Characters();
+    const SetParseOutcome read = ParseCharacterSet(CharacterSetText(characters));
+    ASSERT_TRUE(read.Ok()) << CharacterSetText(characters);
+    EXPECT_EQ(read.Set.Characters(), characters) << CharacterSetText(characters);
+  }
+}
+
+std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+TEST(CharacterSetText, FaultQuotesThePartAndNamesItsSubject) {
+  const auto fault = [](const char* text) { return SetParseFault(ParseCharacterSet(text), text, "--chars", &Quote); };
+  EXPECT_EQ(fault("U+41"), "");
+  EXPECT_EQ(fault(" "), "--chars needs a set of characters, for example U+0020-U+007E,U+00B0");
+  EXPECT_EQ(fault("U+41,,U+42"), "--chars 'U+41,,U+42' has an empty part (separate the parts by single commas)");
+  EXPECT_EQ(fault("U+41, 65"), "--chars: '65' is no code point or range (use U+XXXX or 0xXX, hexadecimal, a range "
+                               "such as U+0400-U+045F, or all)");
+  EXPECT_EQ(fault("U+5A-U+41"), "--chars: the range 'U+5A-U+41' ends before it starts");
+  EXPECT_EQ(fault("U+D800"), "--chars: 'U+D800' names a surrogate (U+D800 to U+DFFF), which is no character");
+  EXPECT_EQ(fault("U+110000"), "--chars: 'U+110000' goes past U+10FFFF, the last code point");
+  EXPECT_EQ(fault("all,U+41"),
+            "--chars: 'all' takes every character the face maps and cannot be combined with others");
+}
+
+TEST(CharacterSetText, LackedCharactersSayHowManyAndTheFirstEight) {
+  const std::vector<char32_t> three = Span(0x4E00, 0x4E02);
+  EXPECT_EQ(LackedCharactersText(120, three), "lacks 3 of the 120 characters: U+4E00 U+4E01 U+4E02");
+  EXPECT_EQ(LackedCharactersText(3, three), "has none of the 3 characters asked for: U+4E00 U+4E01 U+4E02");
+  EXPECT_EQ(LackedCharactersText(1, std::vector<char32_t>{0x4E00}), "lacks the character asked for: U+4E00");
+  EXPECT_EQ(FirstCodePoints(Span(0x4E00, 0x4E07)), "U+4E00 U+4E01 U+4E02 U+4E03 U+4E04 U+4E05 U+4E06 U+4E07");
+  EXPECT_EQ(FirstCodePoints(Span(0x4E00, 0x4E08)),
+            "U+4E00 U+4E01 U+4E02 U+4E03 U+4E04 U+4E05 U+4E06 U+4E07 ...");
 }
 
 }  // namespace
