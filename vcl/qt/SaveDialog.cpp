@@ -23,12 +23,10 @@ QStringList NameFiltersFromFilter(const std::string& filter) {
   return filters;
 }
 
-namespace {
-
 // At Qt's own size the detail list cuts its columns short ("144...KiB"): each
 // column but the name takes the width of its contents, the name the rest, and
 // the dialog is made wide enough for all four.
-void FitColumns(QFileDialog& dialog) {
+void FitFileDialog(QFileDialog& dialog) {
   if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
     QHeaderView* header = view->header();
     header->setStretchLastSection(false);
@@ -39,8 +37,6 @@ void FitColumns(QFileDialog& dialog) {
   const QFontMetrics metrics(dialog.font());
   dialog.resize(dialog.sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 110, metrics.height() * 28)));
 }
-
-}  // namespace
 
 bool TSaveDialog::Execute(QWidget* parent) {
   // Built here rather than native, so it looks the same everywhere and tests can drive it.
@@ -54,7 +50,7 @@ bool TSaveDialog::Execute(QWidget* parent) {
   if (const QStringList filters = NameFiltersFromFilter(Filter); !filters.isEmpty()) dialog.setNameFilters(filters);
   if (!DefaultExt.empty()) dialog.setDefaultSuffix(QFile::decodeName(DefaultExt.c_str()));
   dialog.selectFile(QFile::decodeName(FileName.c_str()));
-  FitColumns(dialog);
+  FitFileDialog(dialog);
   CentreFrameOn(dialog, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();

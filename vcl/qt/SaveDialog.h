@@ -7,6 +7,7 @@
 
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 enum class TOpenOption { ofOverwritePrompt, ofHideReadOnly };
@@ -17,6 +18,9 @@ using TOpenOptions = TSet<TOpenOption>;
 // one entry are separated by ';'. "*.*" becomes "*", because on the platform
 // it matches every name, including names without a dot.
 [[nodiscard]] QStringList NameFiltersFromFilter(const std::string& filter);
+
+// Gives a file dialog room for every column of its detail list.
+void FitFileDialog(QFileDialog& dialog);
 
 // The save dialog. Paths are the file system's bytes.
 class TSaveDialog {
