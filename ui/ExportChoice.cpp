@@ -1,24 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "ExportChoice.h"
 
+#include "CharacterSet.h"
 #include "CodePage.h"
 #include "FormatInput.h"
+
+#include <string_view>
 
 const FormatSpec& ChosenFormat(const ExportChoice& choice) {
   const FormatSpec* format = FindFormat(choice.Format);
   return format != nullptr ? *format : DefaultFormat();
 }
 
+namespace {
+
+std::string DoubleQuoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+std::string CharactersFault(const ExportChoice& choice) {
+  if (choice.Characters.empty()) return {};
+  return SetParseFault(ParseCharacterSet(choice.Characters), choice.Characters, "Characters", &DoubleQuoted);
+}
+
 ContainerOutcome EncodeExport(const FontImage& image, const CapturedFont& font, const ExportChoice& choice) {
   const FormatSpec& format = ChosenFormat(choice);
-  // The script as the command line names it, which the outputs repeat.
-  const CharsetInfo* script = FindCharset(font.Font.Charset);
+  // The script as the command line names it, which the outputs repeat. A set
+  // of characters has none: the command line takes no script beside one and
+  // gives its default.
+  const TFontCharset charset = image.CodePoints.empty() ? font.Font.Charset : DEFAULT_CHARSET;
+  const CharsetInfo* script = FindCharset(charset);
   const FormatInput input{
       .Image = image,
       .Face = font.Face,
       .PointSize = font.Font.Size(),
       .Style = font.Font.Style,
-      .Encoding = CodePage(font.Font.Charset),
+      .Encoding = CodePage(charset),
       .EncodingName = script != nullptr ? script->Key : "western",
       .Layout = format.Has(FormatOption::Layout) ? choice.Layout : FontLayout::Strips,
       .Widths = format.Has(FormatOption::Widths) && choice.WidthTable,

@@ -19,12 +19,21 @@ struct ExportChoice {
   bool TightCell = false;
   bool WidthTable = false;
   std::string ArrayName;  // empty: the default for the face and the cell
+  // A set of characters as tarnby-dump --chars takes it; empty for the 256
+  // codes of the font's script.
+  std::string Characters;
 };
 
 // The format chosen; the default one for a name that is none of OutputFormats().
 [[nodiscard]] const FormatSpec& ChosenFormat(const ExportChoice& choice);
 
-// The file the chosen format makes of the table captured in `font`: the bytes
-// tarnby-dump writes for the same choice, or why the format cannot hold it.
+// Why --chars would refuse the characters chosen, in the words it uses, about
+// "Characters" with the part at fault in double quotes; empty when it takes
+// them, and for the 256 codes.
+[[nodiscard]] std::string CharactersFault(const ExportChoice& choice);
+
+// The file the chosen format makes of the table captured in `font`, or of a
+// set of its characters: the bytes tarnby-dump writes for the same choice, or
+// why the format cannot hold it.
 [[nodiscard]] ContainerOutcome EncodeExport(const FontImage& image, const CapturedFont& font,
                                             const ExportChoice& choice);

@@ -2,22 +2,48 @@
 #include "ExportDialog.h"
 
 #include "CNames.h"
+#include "CharacterSet.h"
+#include "CharacterText.h"
 #include "CommandGuard.h"
 #include "Layout.h"
+#include "OpenDialog.h"
 #include "OutputFormats.h"
 #include "ui_Export.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLayout>
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace {
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Why a text gave no characters; empty when it gave some.
+QString TextFault(const TextReadOutcome& read, const QString& name) {
+  const QString reason = QString::fromLocal8Bit(std::strerror(read.Error));
+  switch (read.Status) {
+    case TextReadStatus::Read:
+      if (read.Characters.Empty())
+        return QStringLiteral("\"%1\" holds nothing but control characters and U+FEFF.").arg(name);
+      return {};
+    case TextReadStatus::NotUtf8:
+      return QStringLiteral("\"%1\" is not UTF-8: %2 at byte offset %3.")
+          .arg(name,
+               read.EndedInsideCharacter ? QStringLiteral("it ends inside a character")
+                                         : QStringLiteral("no character"))
+          .arg(read.FaultOffset);
+    case TextReadStatus::CouldNotOpen: return QStringLiteral("Cannot open \"%1\": %2.").arg(name, reason);
+    case TextReadStatus::NotRegularFile: return QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(name);
+    case TextReadStatus::CouldNotRead: return QStringLiteral("Cannot read \"%1\": %2.").arg(name, reason);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -32,6 +58,7 @@ TExportDialog::TExportDialog(QWidget* parent)
     ui_->LayoutBox->addItem(QStringLiteral("%1: %2").arg(Text(layout.Name), Text(layout.Use)), Text(layout.Name));
   connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
   connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  ConnectGuarded(ui_->CharsFileButton, &QPushButton::clicked, this, &TExportDialog::CharsFileButtonClick);
   ConnectGuarded(ui_->FormatBox, &QComboBox::currentIndexChanged, this, &TExportDialog::FormatBoxChange);
   FormatBoxChange(ui_->FormatBox->currentIndex());
 }
@@ -59,6 +86,7 @@ void TExportDialog::SetChoice(const ExportChoice& choice) {
   ui_->NameEdit->setText(QString::fromStdString(choice.ArrayName));
   ui_->TightCellBox->setChecked(choice.TightCell);
   ui_->WidthTableBox->setChecked(choice.WidthTable);
+  ui_->CharsEdit->setText(QString::fromStdString(choice.Characters));
 }
 
 ExportChoice TExportDialog::Choice() const {
@@ -69,20 +97,46 @@ ExportChoice TExportDialog::Choice() const {
   choice.TightCell = ui_->TightCellBox->isChecked();
   choice.WidthTable = ui_->WidthTableBox->isChecked();
   choice.ArrayName = ui_->NameEdit->text().trimmed().toStdString();
+  choice.Characters = ui_->CharsEdit->text().trimmed().toStdString();
   return choice;
+}
+
+void TExportDialog::Refuse(const QString& message, QWidget& field) {
+  QMessageBox::warning(this, windowTitle(), message);
+  field.setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(&field)) edit->selectAll();
 }
 
 void TExportDialog::accept() {
   const ExportChoice choice = Choice();
   if (ChosenFormat(choice).Has(FormatOption::Name) && !choice.ArrayName.empty()) {
     if (const std::string fault = ArrayNameFault(choice.ArrayName, ChosenFormat(choice).Names); !fault.empty()) {
-      QMessageBox::warning(this, windowTitle(),
-                           QStringLiteral("Array name \"%1\" %2.")
-                               .arg(QString::fromStdString(choice.ArrayName), QString::fromStdString(fault)));
-      ui_->NameEdit->setFocus();
-      ui_->NameEdit->selectAll();
+      Refuse(QStringLiteral("Array name \"%1\" %2.")
+                 .arg(QString::fromStdString(choice.ArrayName), QString::fromStdString(fault)),
+             *ui_->NameEdit);
       return;
     }
   }
+  if (const std::string fault = CharactersFault(choice); !fault.empty()) {
+    Refuse(QString::fromStdString(fault) + u'.', *ui_->CharsEdit);
+    return;
+  }
   QDialog::accept();
+}
+
+// The field takes the text's characters in place of what it held, as a set
+// --chars reads; a text that gives none leaves it as it was.
+void TExportDialog::CharsFileButtonClick() {
+  TOpenDialog open;
+  open.Title = "Characters of a text";
+  open.InitialDir = textFolder_;
+  open.Filter = "Texts ( *.txt )|*.txt|All files ( *.* )|*.*";
+  if (!open.Execute(this)) return;
+  const TextReadOutcome read = ReadTextCharacters(open.FileName);
+  if (const QString fault = TextFault(read, QFile::decodeName(open.FileName.c_str())); !fault.isEmpty()) {
+    Refuse(fault, *ui_->CharsFileButton);
+    return;
+  }
+  ui_->CharsEdit->setText(QString::fromStdString(CharacterSetText(read.Characters.Characters())));
+  ui_->CharsEdit->setFocus();
 }

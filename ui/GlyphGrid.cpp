@@ -9,39 +9,58 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace {
 
 constexpr int Columns = 16;
-constexpr int Rows = GlyphCount / Columns;
+constexpr int TableRows = GlyphCount / Columns;
 // One notch of a common mouse wheel, in eighths of a degree.
 constexpr int WheelNotch = 120;
 
 }  // namespace
 
-TGlyphGrid::TGlyphGrid(QWidget* parent) : QWidget(parent) {
+TGlyphGrid::TGlyphGrid(QWidget* parent) : QWidget(parent), image_(std::make_shared<const FontImage>()) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void TGlyphGrid::SetImage(FontImage image) {
-  image_ = std::move(image);
+void TGlyphGrid::SetImage(std::shared_ptr<const FontImage> image) {
+  image_ = image != nullptr ? std::move(image) : std::make_shared<const FontImage>();
+  zoom_ = std::min(zoom_, LargestZoom());
+  Resized();
+}
+
+void TGlyphGrid::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, MinZoom, std::min(MaxZoom, LargestZoom()));
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  Resized();
+}
+
+void TGlyphGrid::Resized() {
   updateGeometry();
   resize(sizeHint());
   update();
   FollowPointer();
 }
 
-void TGlyphGrid::SetZoom(int zoom) {
-  zoom = std::clamp(zoom, MinZoom, MaxZoom);
-  if (zoom == zoom_) return;
-  zoom_ = zoom;
-  updateGeometry();
-  resize(sizeHint());
-  update();
-  FollowPointer();
+int TGlyphGrid::Rows() const {
+  if (image_->CodePoints.empty()) return TableRows;
+  return (image_->Codes + Columns - 1) / Columns;
+}
+
+// A set of more than 230,000 characters in cells 72 high would pass Qt's
+// largest widget at zoom 16. Zoom 1 always fits: all of Unicode in cells 72
+// high is 5 million pixels tall.
+int TGlyphGrid::LargestZoom() const {
+  const long long rows = Rows();
+  const long long cellSide = std::max(image_->CellWidth, image_->CellHeight);
+  if (rows == 0 || cellSide == 0) return MaxZoom;
+  const long long room = (QWIDGETSIZE_MAX - 1) / rows - 1;
+  return static_cast<int>(std::clamp<long long>(room / cellSide, MinZoom, MaxZoom));
 }
 
 // A zoom, a new cell size or a scroll moves the cells under a pointer that
@@ -57,54 +76,61 @@ void TGlyphGrid::moveEvent(QMoveEvent* event) {
 }
 
 QSize TGlyphGrid::sizeHint() const {
-  return {Columns * (image_.CellWidth * zoom_ + 1) + 1, Rows * (image_.CellHeight * zoom_ + 1) + 1};
+  return {Columns * (image_->CellWidth * zoom_ + 1) + 1, Rows() * (image_->CellHeight * zoom_ + 1) + 1};
 }
 
 QRect TGlyphGrid::CellRect(int code) const {
   const int column = code % Columns;
   const int row = code / Columns;
-  return {1 + column * Pitch(image_.CellWidth), 1 + row * Pitch(image_.CellHeight), image_.CellWidth * zoom_,
-          image_.CellHeight * zoom_};
+  return {1 + column * Pitch(image_->CellWidth), 1 + row * Pitch(image_->CellHeight), image_->CellWidth * zoom_,
+          image_->CellHeight * zoom_};
 }
 
 int TGlyphGrid::CodeAt(QPoint point) const {
-  if (image_.CellWidth <= 0 || image_.CellHeight <= 0 || point.x() < 1 || point.y() < 1) return -1;
-  const int column = (point.x() - 1) / Pitch(image_.CellWidth);
-  const int row = (point.y() - 1) / Pitch(image_.CellHeight);
-  if (column >= Columns || row >= Rows) return -1;
+  if (image_->CellWidth <= 0 || image_->CellHeight <= 0 || point.x() < 1 || point.y() < 1) return -1;
+  const int column = (point.x() - 1) / Pitch(image_->CellWidth);
+  const int row = (point.y() - 1) / Pitch(image_->CellHeight);
+  if (column >= Columns || row >= Rows()) return -1;
   const int code = row * Columns + column;
+  if (!image_->CodePoints.empty() && code >= image_->Codes) return -1;
   return CellRect(code).contains(point) ? code : -1;
 }
 
 void TGlyphGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), GridColour);
-  if (image_.CellWidth <= 0 || image_.CellHeight <= 0) return;
-  // Only the cells the event exposes: at a high zoom the sheet is far larger
-  // than the window.
-  for (int code = 0; code < GlyphCount; ++code)
-    if (event->region().intersects(CellRect(code))) PaintCell(painter, code);
+  if (image_->CellWidth <= 0 || image_->CellHeight <= 0) return;
+  // Only the rows and cells the event exposes: at a high zoom, or with a
+  // large set, the sheet is far larger than the window.
+  const QRect exposed = event->rect();
+  const int pitch = Pitch(image_->CellHeight);
+  const int firstRow = std::max(0, (exposed.top() - 1) / pitch);
+  const int lastRow = std::min(Rows() - 1, (exposed.bottom() - 1) / pitch);
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int code = row * Columns; code < (row + 1) * Columns; ++code)
+      if (event->region().intersects(CellRect(code))) PaintCell(painter, code);
 }
 
 // Each run of ink in a row is one rectangle, so every glyph pixel covers
 // exactly Zoom x Zoom screen pixels, with no scaling in between.
 void TGlyphGrid::PaintCell(QPainter& painter, int code) const {
   const QRect cell = CellRect(code);
-  if (code >= image_.Codes) {
+  if (code >= image_->Codes) {
     painter.fillRect(cell, MissingColour);
     return;
   }
   painter.fillRect(cell, BackgroundColour);
-  const std::uint8_t* pixels = image_.Glyph(code);
-  for (int y = 0; y < image_.CellHeight; ++y) {
-    const std::uint8_t* row = pixels + y * image_.CellWidth;
-    for (int x = 0; x < image_.CellWidth;) {
+  const int w = image_->CellWidth;
+  const std::uint8_t* pixels = image_->Glyph(code);
+  for (int y = 0; y < image_->CellHeight; ++y) {
+    const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = 0; x < w;) {
       if (row[x] == 0) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < image_.CellWidth && row[x] != 0) ++x;
+      while (x < w && row[x] != 0) ++x;
       painter.fillRect(cell.x() + start * zoom_, cell.y() + y * zoom_, (x - start) * zoom_, zoom_, InkColour);
     }
   }

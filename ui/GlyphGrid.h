@@ -9,15 +9,19 @@
 #include <QSize>
 #include <QWidget>
 
+#include <memory>
+
 class QMouseEvent;
 class QMoveEvent;
 class QPainter;
 class QPaintEvent;
 class QWheelEvent;
 
-// The 256 cells of a table snapshot, 16 to a row in code order, each glyph
-// pixel a square of Zoom x Zoom screen pixels inside a one-pixel grid. It
-// paints the snapshot it was given and nothing else.
+// The cells of an image, 16 to a row: the 256 codes of a table in code order,
+// or the glyphs of a set of characters in code point order, in as many rows as
+// they need. Each glyph pixel is a square of Zoom x Zoom screen pixels inside a
+// one-pixel grid. It paints the image it was given and nothing else. A "code"
+// here is a cell's place: the code of a table, the glyph's index in a set.
 class TGlyphGrid : public QWidget {
   Q_OBJECT
 
@@ -31,9 +35,12 @@ public:
 
   explicit TGlyphGrid(QWidget* parent = nullptr);
 
-  void SetImage(FontImage image);
-  [[nodiscard]] const FontImage& Image() const { return image_; }
-  // Clamped to MinZoom..MaxZoom.
+  // An image of whole cells. Shared, as the view keeps the images it may
+  // show and a large set's pixels are worth holding once.
+  void SetImage(std::shared_ptr<const FontImage> image);
+  [[nodiscard]] const FontImage& Image() const { return *image_; }
+  // Clamped to MinZoom..MaxZoom, and below it where the sheet of a large
+  // set would pass the largest widget Qt makes.
   void SetZoom(int zoom);
   [[nodiscard]] int Zoom() const { return zoom_; }
   // The code under the pointer; -1 when it is on no cell.
@@ -41,8 +48,12 @@ public:
 
   // The cell of a code in widget pixels, grid lines excluded.
   [[nodiscard]] QRect CellRect(int code) const;
-  // The code whose cell holds the point; -1 on a grid line or outside.
+  // The code whose cell holds the point; -1 on a grid line, outside, and on
+  // the empty cells after a set's last glyph.
   [[nodiscard]] int CodeAt(QPoint point) const;
+  // 16 for a table, however many of its codes it holds; for a set, enough
+  // for its glyphs.
+  [[nodiscard]] int Rows() const;
 
   [[nodiscard]] QSize sizeHint() const override;
 
@@ -59,11 +70,13 @@ protected:
 
 private:
   [[nodiscard]] int Pitch(int cellSide) const { return cellSide * zoom_ + 1; }
+  [[nodiscard]] int LargestZoom() const;
   void PaintCell(QPainter& painter, int code) const;
   void Hover(int code);
   void FollowPointer();
+  void Resized();
 
-  FontImage image_;
+  std::shared_ptr<const FontImage> image_;
   int zoom_ = 2;
   int hovered_ = -1;
   int wheelRemainder_ = 0;

@@ -9,12 +9,15 @@
 #include "Resources.h"
 #include "ui_GlyphView.h"
 
+#include <QComboBox>
 #include <QKeySequence>
 #include <QScreen>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,26 +50,59 @@ CapturedFont DescribeCapture(const TFont& font, const CaptureOutcome& outcome) {
   return captured;
 }
 
+namespace {
+
+// Face, style, size, what the glyphs stand for, cell, baseline and file size.
+QString DescribeGlyphs(const FontImage& image, const CapturedFont& font, const QString& characters,
+                       unsigned long long bytes) {
+  return QStringLiteral("%1, %2, %3 pt (%4 px), %5, cell %6 \u00D7 %7, baseline row %8, %9 bytes")
+      .arg(QString::fromStdString(font.Family), QString::fromStdString(font.Style))
+      .arg(font.Points)
+      .arg(font.PixelSize)
+      .arg(characters)
+      .arg(image.CellWidth)
+      .arg(image.CellHeight)
+      .arg(image.Baseline)
+      .arg(bytes);
+}
+
+// "159 characters U+0020 to U+045F".
+QString SetText(const std::vector<char32_t>& set) {
+  const QString first = QString::fromStdString(CodePointText(set.front()));
+  if (set.size() == 1) return QStringLiteral("1 character %1").arg(first);
+  return QStringLiteral("%1 characters %2 to %3")
+      .arg(set.size())
+      .arg(first, QString::fromStdString(CodePointText(set.back())));
+}
+
+}  // namespace
+
 QString DescribeTable(const FontImage& image, const CapturedFont& font) {
   if (!font.Known) return QStringLiteral("No font captured");
-  QString text = QStringLiteral("%1, %2, %3 pt (%4 px), %5, cell %6 \u00D7 %7, baseline row %8, %9 bytes")
-                     .arg(QString::fromStdString(font.Family), QString::fromStdString(font.Style))
-                     .arg(font.Points)
-                     .arg(font.PixelSize)
-                     .arg(ScriptName(font.Charset))
-                     .arg(image.CellWidth)
-                     .arg(image.CellHeight)
-                     .arg(image.Baseline)
-                     .arg(FontFileSize(image.CellWidth, image.CellHeight));
+  QString text = DescribeGlyphs(image, font, ScriptName(font.Charset), FontFileSize(image.CellWidth, image.CellHeight));
   if (image.Codes < GlyphCount) text += QStringLiteral(", %1 codes only").arg(image.Codes);
   return text;
 }
 
+QString DescribeExport(const ExportedGlyphs& exported) {
+  if (exported.Image == nullptr) return QStringLiteral("Nothing exported yet");
+  const FontImage& image = *exported.Image;
+  const QString characters = image.CodePoints.empty() ? ScriptName(exported.Font.Charset) : SetText(image.CodePoints);
+  return QStringLiteral("Last export, %1: %2")
+      .arg(QString::fromStdString(exported.Format), DescribeGlyphs(image, exported.Font, characters, exported.FileSize));
+}
+
 QString DescribeCode(const FontImage& image, TFontCharset charset, int code) {
-  QString text = QStringLiteral("%1 (%2)").arg(QString::fromStdString(CodeText(code))).arg(code);
-  const std::string character = PrintableCharacter(charset, code);
-  if (!character.empty()) text += QStringLiteral(" '%1'").arg(QString::fromStdString(character));
-  if (code >= image.Codes) return text + QStringLiteral(", not in the table");
+  QString text;
+  if (!image.CodePoints.empty()) {
+    if (code < 0 || code >= image.Codes) return {};
+    text = QString::fromStdString(CodePointLabel(image.CodePoints[static_cast<std::size_t>(code)]));
+  } else {
+    text = QStringLiteral("%1 (%2)").arg(QString::fromStdString(CodeText(code))).arg(code);
+    const std::string character = PrintableCharacter(charset, code);
+    if (!character.empty()) text += QStringLiteral(" '%1'").arg(QString::fromStdString(character));
+    if (code >= image.Codes) return text + QStringLiteral(", not in the table");
+  }
   if (static_cast<std::size_t>(code) < image.Metrics.size()) {
     const GlyphMetrics& metrics = image.Metrics[static_cast<std::size_t>(code)];
     text += QStringLiteral(", advance %1").arg(metrics.Advance);
@@ -94,16 +130,58 @@ TGlyphView::TGlyphView(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::
   ConnectGuarded(ui_->ZoomIn1, &QAction::triggered, this, &TGlyphView::ZoomIn1Click);
   ConnectGuarded(ui_->ZoomOut1, &QAction::triggered, this, &TGlyphView::ZoomOut1Click);
   ConnectGuarded(ui_->Close1, &QAction::triggered, this, &TGlyphView::Close1Click);
+  ConnectGuarded(ui_->ShowTable1, &QAction::triggered, this, &TGlyphView::ShowTable1Click);
+  ConnectGuarded(ui_->ShowExport1, &QAction::triggered, this, &TGlyphView::ShowExport1Click);
+  ConnectGuarded(ui_->ShowBox, &QComboBox::currentIndexChanged, this, &TGlyphView::ShowBoxChange);
   ConnectGuarded(grid_, &TGlyphGrid::ZoomStepRequested, this, &TGlyphView::ZoomBy);
   ConnectGuarded(grid_, &TGlyphGrid::CodeHovered, this, &TGlyphView::ShowCode);
+  ShowExport({});
 }
 
 TGlyphView::~TGlyphView() = default;
 
 void TGlyphView::ShowTable(FontImage image, const CapturedFont& font) {
+  table_ = std::make_shared<const FontImage>(std::move(image));
   font_ = font;
-  ui_->HeaderLabel->setText(DescribeTable(image, font));
-  grid_->SetImage(std::move(image));
+  if (source_ == GlyphSource::Table) Refresh();
+}
+
+void TGlyphView::ShowExport(const ExportedGlyphs& exported) {
+  export_ = exported;
+  const bool known = export_.Image != nullptr;
+  ui_->ShowExport1->setEnabled(known);
+  if (auto* model = qobject_cast<QStandardItemModel*>(ui_->ShowBox->model()))
+    if (QStandardItem* item = model->item(static_cast<int>(GlyphSource::LastExport))) item->setEnabled(known);
+  if (!known && source_ == GlyphSource::LastExport) source_ = GlyphSource::Table;
+  if (source_ == GlyphSource::LastExport) Refresh();
+}
+
+void TGlyphView::ShowSource(GlyphSource source) {
+  if (source == GlyphSource::LastExport && export_.Image == nullptr) source = GlyphSource::Table;
+  const bool changed = source != source_ || table_ == nullptr;
+  source_ = source;
+  ui_->ShowBox->setCurrentIndex(static_cast<int>(source));
+  if (changed) Refresh();
+}
+
+void TGlyphView::ShowBoxChange(int index) {
+  if (index >= 0) ShowSource(static_cast<GlyphSource>(index));
+}
+
+void TGlyphView::ShowTable1Click() { ShowSource(GlyphSource::Table); }
+void TGlyphView::ShowExport1Click() { ShowSource(GlyphSource::LastExport); }
+
+void TGlyphView::Refresh() {
+  if (source_ == GlyphSource::LastExport) {
+    ui_->HeaderLabel->setText(DescribeExport(export_));
+    grid_->SetImage(export_.Image);
+  } else {
+    if (table_ == nullptr) table_ = std::make_shared<const FontImage>();
+    ui_->HeaderLabel->setText(DescribeTable(*table_, font_));
+    grid_->SetImage(table_);
+  }
+  // A large set may hold the zoom below what it was.
+  ui_->ZoomLabel->setText(QStringLiteral("%1 \u00D7").arg(grid_->Zoom()));
   ShowCode(grid_->HoveredCode());
 }
 
@@ -118,10 +196,11 @@ void TGlyphView::ZoomBy(int steps) {
 }
 
 void TGlyphView::ShowCode(int code) {
+  const TFontCharset charset = source_ == GlyphSource::LastExport ? export_.Font.Charset : font_.Charset;
   if (code < 0)
     ui_->CodeLabel->setText(QStringLiteral("Point at a cell to see its code."));
   else
-    ui_->CodeLabel->setText(DescribeCode(grid_->Image(), font_.Charset, code));
+    ui_->CodeLabel->setText(DescribeCode(grid_->Image(), charset, code));
 }
 
 void TGlyphView::PlaceBeside(const QWidget& window) {
@@ -137,8 +216,9 @@ void TGlyphView::PlaceBeside(const QWidget& window) {
   const int areaFrame = 2 * ui_->GridArea->frameWidth();
   const QSize sheet = grid_->sizeHint() + QSize(areaFrame, areaFrame);
   const int width = sheet.width() + margins.left() + margins.right();
-  QSize wanted(width, margins.top() + ui_->HeaderLabel->heightForWidth(sheet.width()) + spacing + sheet.height() +
-                          spacing + ui_->CodeLabel->sizeHint().height() + margins.bottom());
+  QSize wanted(width, margins.top() + ui_->ShowBox->sizeHint().height() + spacing +
+                          ui_->HeaderLabel->heightForWidth(sheet.width()) + spacing + sheet.height() + spacing +
+                          ui_->CodeLabel->sizeHint().height() + margins.bottom());
 
   QPoint at(beside.right() + 1 + WindowGap, beside.top());
   const QSize room = QSize(area.right() + 1 - at.x(), area.bottom() + 1 - at.y()) - frame;

@@ -4,6 +4,7 @@
 #include "About.h"
 #include "BitmapPixels.h"
 #include "Capture.h"
+#include "CharacterSet.h"
 #include "CommandGuard.h"
 #include "ExportChoice.h"
 #include "ExportDialog.h"
@@ -21,6 +22,11 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 char StartDirectory[StartDirectorySize];
@@ -145,6 +151,82 @@ void TForm1::ShowSaveFailure(SaveStatus status) {
 
 namespace {
 
+QString FaceName(const ResolvedFace& face) { return QString::fromStdString(face.Family + " " + face.StyleName); }
+
+// The characters an export asks for: none for the 256 codes; for "all",
+// those the face maps. Failure says why they cannot be had.
+struct ExportCharacters {
+  std::optional<std::vector<char32_t>> Set;
+  QString Failure;
+};
+
+ExportCharacters ChosenCharacters(const TFont& font, const ExportChoice& choice) {
+  ExportCharacters chosen;
+  if (choice.Characters.empty()) return chosen;
+  // The dialog has refused a set --chars refuses; this is the same check.
+  if (const std::string fault = CharactersFault(choice); !fault.empty()) {
+    chosen.Failure = QStringLiteral("Error: %1!").arg(QString::fromStdString(fault));
+    return chosen;
+  }
+  const SetParseOutcome parsed = ParseCharacterSet(choice.Characters);
+  if (!parsed.All) {
+    chosen.Set = parsed.Set.Characters();
+    return chosen;
+  }
+  FaceCharacters listed = ListFaceCharacters(font);
+  switch (listed.Status) {
+    case CaptureStatus::Captured: break;
+    case CaptureStatus::FontUnavailable: chosen.Failure = QStringLiteral("Error: Could not load the font!"); return chosen;
+    default: chosen.Failure = QStringLiteral("Error: Not enough memory for the characters!"); return chosen;
+  }
+  if (listed.Characters.empty())
+    chosen.Failure = QStringLiteral("Error: The face %1 maps no characters!").arg(FaceName(listed.Face));
+  else
+    chosen.Set = std::move(listed.Characters);
+  return chosen;
+}
+
+// The glyphs an export writes: the table as it is, the table drawn again in
+// the tight cell, or a set of its characters. None of them touches the table.
+CaptureOutcome CaptureExport(const TFont& font, const std::optional<std::vector<char32_t>>& set, CellRule rule,
+                             FontImage& image) {
+  if (set) {
+    CaptureRequest request;
+    request.Rule = rule;
+    request.Characters = *set;
+    return CaptureImage(font, request, image);
+  }
+  if (rule == CellRule::Tight) return CaptureAside(font, std::nullopt, rule, image);
+  image = SnapshotGlyphs();
+  return {};
+}
+
+// Why a set of characters could not be drawn.
+QString SetCaptureFailure(const CaptureOutcome& outcome, std::size_t asked) {
+  const auto sized = [&outcome](const char* text) {
+    return QString::fromUtf8(text).arg(outcome.CellWidth).arg(outcome.CellHeight).arg(SurfaceSize);
+  };
+  switch (outcome.Status) {
+    case CaptureStatus::Captured: break;
+    case CaptureStatus::CellTooTall:
+      if (outcome.CellWidth > SurfaceSize)
+        return sized("Error: The characters are too tall and too wide to dump: their cell would be %1 × %2 pixels, "
+                     "and it can be at most %3 × %3!");
+      return sized("Error: The characters are too tall to dump: their cell would be %1 × %2 pixels, and it can be "
+                   "at most %3 high!");
+    case CaptureStatus::CellTooWide:
+      return sized("Error: The characters are too wide to dump: their cell would be %1 × %2 pixels, and it can be "
+                   "at most %3 wide!");
+    case CaptureStatus::ScratchOutOfMemory:
+    case CaptureStatus::GlyphOutOfMemory: return QStringLiteral("Error: Not enough memory for the characters!");
+    case CaptureStatus::FontUnavailable: return QStringLiteral("Error: Could not load the font!");
+    case CaptureStatus::NoCharacters:
+      return QStringLiteral("Error: The face %1 %2!")
+          .arg(FaceName(outcome.Face), QString::fromStdString(LackedCharactersText(asked, outcome.Missing)));
+  }
+  return {};
+}
+
 // Why the tight cell could not be drawn; the table itself is untouched.
 QString TightCellFailure(const CaptureOutcome& outcome) {
   switch (outcome.Status) {
@@ -159,13 +241,13 @@ QString TightCellFailure(const CaptureOutcome& outcome) {
   return {};
 }
 
-// Whether the format, which refused the table, would take it drawn in the
+// Whether the format, which refused the glyphs, would take them drawn in the
 // tight cell that is not ticked.
-bool TightCellWouldHelp(const CapturedFont& font, const ExportChoice& choice) {
+bool TightCellWouldHelp(const CapturedFont& font, const ExportChoice& choice,
+                        const std::optional<std::vector<char32_t>>& set) {
   if (choice.TightCell || !ChosenFormat(choice).Has(FormatOption::TightCell)) return false;
   FontImage image;
-  if (CaptureAside(font.Font, std::nullopt, CellRule::Tight, image).Status != CaptureStatus::Captured)
-    return false;
+  if (CaptureExport(font.Font, set, CellRule::Tight, image).Status != CaptureStatus::Captured) return false;
   return EncodeExport(image, font, choice).Ok();
 }
 
@@ -179,29 +261,34 @@ void TForm1::Export1Click() {
   }
   TExportDialog dialog(this);
   dialog.SetChoice(exportChoice_);
+  dialog.SetTextFolder(StartDirectory);
   CentreFrameOn(dialog, this);
   if (dialog.exec() != QDialog::Accepted) return;
   exportChoice_ = dialog.Choice();
   const FormatSpec& format = ChosenFormat(exportChoice_);
   const QString label = QString::fromUtf8(format.Label.data(), static_cast<qsizetype>(format.Label.size()));
 
-  // Made before the path is asked for, so a table the format cannot hold is
+  // Made before the path is asked for, so glyphs the format cannot hold are
   // said at once.
+  const ExportCharacters characters = ChosenCharacters(captured_.Font, exportChoice_);
+  if (!characters.Failure.isEmpty()) {
+    ShowMessage(characters.Failure);
+    return;
+  }
+  const bool tight = exportChoice_.TightCell && format.Has(FormatOption::TightCell);
   FontImage image;
-  if (exportChoice_.TightCell && format.Has(FormatOption::TightCell)) {
-    const CaptureOutcome outcome = CaptureAside(captured_.Font, std::nullopt, CellRule::Tight, image);
-    if (outcome.Status != CaptureStatus::Captured) {
-      ShowMessage(TightCellFailure(outcome));
-      return;
-    }
-  } else {
-    image = SnapshotGlyphs();
+  const CaptureOutcome outcome =
+      CaptureExport(captured_.Font, characters.Set, tight ? CellRule::Tight : CellRule::AtLeastEm, image);
+  if (outcome.Status != CaptureStatus::Captured) {
+    ShowMessage(characters.Set ? SetCaptureFailure(outcome, characters.Set->size()) : TightCellFailure(outcome));
+    return;
   }
   const ContainerOutcome file = EncodeExport(image, captured_, exportChoice_);
   if (!file.Ok()) {
     QString message = QStringLiteral("Error: The font cannot be exported as %1: %2.")
                           .arg(label, QString::fromStdString(file.Error));
-    if (TightCellWouldHelp(captured_, exportChoice_)) message += QStringLiteral(" Its glyphs fit a tight cell: tick Tight cell.");
+    if (TightCellWouldHelp(captured_, exportChoice_, characters.Set))
+      message += QStringLiteral(" Its glyphs fit a tight cell: tick Tight cell.");
     ShowMessage(message);
     return;
   }
@@ -222,8 +309,25 @@ void TForm1::Export1Click() {
   Log(QStringLiteral("//-------------------------------"));
   Log(QStringLiteral("Font was exported successfully!"));
   Log(QStringLiteral("Format: \"%1\".").arg(label));
+  if (characters.Set)
+    Log(QStringLiteral("Chars : \"%1\", %2 %3.")
+            .arg(QString::fromStdString(exportChoice_.Characters))
+            .arg(image.Codes)
+            .arg(image.Codes == 1 ? QStringLiteral("character") : QStringLiteral("characters")));
   Log(QStringLiteral("File  : \"%1\".").arg(QFile::decodeName(save.FileName.c_str())));
+  // The characters the face lacks are left out, as tarnby-dump leaves them.
+  if (!outcome.Missing.empty())
+    Log(QStringLiteral("Warning: the face %1 %2.")
+            .arg(FaceName(outcome.Face),
+                 QString::fromStdString(LackedCharactersText(characters.Set->size(), outcome.Missing))));
   for (const std::string& warning : file.Warnings) Log(QStringLiteral("Warning: %1.").arg(QString::fromStdString(warning)));
+
+  lastExport_ = {std::make_shared<const FontImage>(std::move(image)), captured_, std::string(format.Label),
+                 file.Bytes.size()};
+  if (glyphView_ != nullptr) {
+    glyphView_->ShowExport(lastExport_);
+    glyphView_->ShowSource(GlyphSource::LastExport);
+  }
 }
 
 void TForm1::Exit1Click() {
@@ -238,9 +342,12 @@ void TForm1::About1Click() {
 void TForm1::ShowCapture(const CaptureOutcome& outcome) {
   // A refused capture leaves the table, and so its description, as it was; one
   // that stopped part-way has replaced it.
-  if (outcome.Status == CaptureStatus::Captured || outcome.FailedCode >= 0)
-    captured_ = DescribeCapture(Font1.Font, outcome);
-  if (glyphView_ != nullptr) glyphView_->ShowTable(SnapshotGlyphs(), captured_);
+  const bool stored = outcome.Status == CaptureStatus::Captured || outcome.FailedCode >= 0;
+  if (stored) captured_ = DescribeCapture(Font1.Font, outcome);
+  if (glyphView_ == nullptr) return;
+  glyphView_->ShowTable(SnapshotGlyphs(), captured_);
+  // The view turns to a table that changed, from the last export too.
+  if (stored) glyphView_->ShowSource(GlyphSource::Table);
 }
 
 void TForm1::Glyphtable1Click() {
@@ -250,6 +357,7 @@ void TForm1::Glyphtable1Click() {
     glyphView_->addActions({ui_->Selectafonttodump1, ui_->Savecurrentfonttoafile1, ui_->Export1, ui_->Exit1,
                             ui_->Glyphtable1});
     glyphView_->ShowTable(SnapshotGlyphs(), captured_);
+    glyphView_->ShowExport(lastExport_);
   }
   // Closed, it comes back beside the main window, wherever that went since.
   if (!glyphView_->isVisible()) glyphView_->PlaceBeside(*this);

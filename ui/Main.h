@@ -65,4 +65,5 @@ private:
   TGlyphView* glyphView_ = nullptr;  // made on first use; a child of this window
   CapturedFont captured_;
   ExportChoice exportChoice_;  // the export dialog opens on the last one
+  ExportedGlyphs lastExport_;  // what the glyph table window can show beside the table
 };

@@ -21,9 +21,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -104,22 +107,22 @@ TEST_P(ExportFormatTest, WritesTarnbyDumpsBytesAndLogsFormatAndPath) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, ExportFormatTest,
     testing::Values(
-        ExportCase{"Headerless", {"bin", FontLayout::Strips, false, false, {}}, {"--format", "bin"}},
-        ExportCase{"HeaderlessRows", {"bin", FontLayout::Rows, false, true, "unused"}, {"--layout", "rows"}},
-        ExportCase{"HeaderlessPagesTight", {"bin", FontLayout::Pages, true, false, {}},
+        ExportCase{"Headerless", {"bin", FontLayout::Strips, false, false, {}, {}}, {"--format", "bin"}},
+        ExportCase{"HeaderlessRows", {"bin", FontLayout::Rows, false, true, "unused", {}}, {"--layout", "rows"}},
+        ExportCase{"HeaderlessPagesTight", {"bin", FontLayout::Pages, true, false, {}, {}},
                    {"--layout", "pages", "--cell", "tight"}},
-        ExportCase{"HeaderlessColumns", {"bin", FontLayout::Columns, false, false, {}}, {"--layout", "columns"}},
-        ExportCase{"CArray", {"c", FontLayout::Strips, false, false, {}}, {"--format", "c"}},
-        ExportCase{"CArrayRowsLsbWithWidths", {"c", FontLayout::RowsLsb, false, true, {}},
+        ExportCase{"HeaderlessColumns", {"bin", FontLayout::Columns, false, false, {}, {}}, {"--layout", "columns"}},
+        ExportCase{"CArray", {"c", FontLayout::Strips, false, false, {}, {}}, {"--format", "c"}},
+        ExportCase{"CArrayRowsLsbWithWidths", {"c", FontLayout::RowsLsb, false, true, {}, {}},
                    {"--format", "c", "--layout", "rows-lsb", "--widths"}},
-        ExportCase{"CArrayTightPagesMsbWithWidths", {"c", FontLayout::PagesMsb, true, true, {}},
+        ExportCase{"CArrayTightPagesMsbWithWidths", {"c", FontLayout::PagesMsb, true, true, {}, {}},
                    {"--format", "c", "--layout", "pages-msb", "--cell", "tight", "--widths"}},
-        ExportCase{"CArrayNamed", {"c", FontLayout::Strips, false, false, "oled_font"},
+        ExportCase{"CArrayNamed", {"c", FontLayout::Strips, false, false, "oled_font", {}},
                    {"--format", "c", "--name", "oled_font"}},
-        ExportCase{"Bdf", {"bdf", FontLayout::Rows, false, true, "unused"}, {"--format", "bdf"}},
-        ExportCase{"Psf2Tight", {"psf", FontLayout::Strips, true, false, {}}, {"--format", "psf", "--cell", "tight"}},
-        ExportCase{"GfxHeader", {"gfx", FontLayout::Strips, false, false, {}}, {"--format", "gfx"}},
-        ExportCase{"GfxHeaderNamed", {"gfx", FontLayout::Pages, false, true, "Mono20"},
+        ExportCase{"Bdf", {"bdf", FontLayout::Rows, false, true, "unused", {}}, {"--format", "bdf"}},
+        ExportCase{"Psf2Tight", {"psf", FontLayout::Strips, true, false, {}, {}}, {"--format", "psf", "--cell", "tight"}},
+        ExportCase{"GfxHeader", {"gfx", FontLayout::Strips, false, false, {}, {}}, {"--format", "gfx"}},
+        ExportCase{"GfxHeaderNamed", {"gfx", FontLayout::Pages, false, true, "Mono20", {}},
                    {"--format", "gfx", "--name", "Mono20"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -132,7 +135,7 @@ TEST_F(ExportTest, APsfTheConsoleCannotLoadIsWrittenWithItsWarningsInTheLog) {
   const QStringList before = LogLines(Form());
   const fs::path path = dir_.Path() / "big.psf";
   WhenModal<TExportDialog> choose([&](TExportDialog& dialog) {
-    dialog.SetChoice({"psf", FontLayout::Strips, false, false, {}});
+    dialog.SetChoice({"psf", FontLayout::Strips, false, false, {}, {}});
     dialog.accept();
   });
   auto save = SaveAs(path.string());
@@ -157,13 +160,16 @@ TEST_F(ExportTest, DialogOffersEveryFormatAndShowsOnlyWhatItTakes) {
   auto* nameLabel = dialog.findChild<QLabel*>(QStringLiteral("NameLabel"));
   auto* tight = dialog.findChild<QCheckBox*>(QStringLiteral("TightCellBox"));
   auto* widths = dialog.findChild<QCheckBox*>(QStringLiteral("WidthTableBox"));
-  ASSERT_TRUE(formats && layouts && layoutLabel && name && nameLabel && tight && widths);
+  auto* characters = dialog.findChild<QLineEdit*>(QStringLiteral("CharsEdit"));
+  auto* charactersFile = dialog.findChild<QPushButton*>(QStringLiteral("CharsFileButton"));
+  ASSERT_TRUE(formats && layouts && layoutLabel && name && nameLabel && tight && widths && characters &&
+              charactersFile);
   ASSERT_EQ(formats->count(), static_cast<int>(OutputFormats().size()));
   ASSERT_EQ(layouts->count(), static_cast<int>(Layouts().size()));
   for (int i = 0; i < formats->count(); ++i) {
     const FormatSpec& format = OutputFormats()[static_cast<std::size_t>(i)];
     EXPECT_EQ(formats->itemText(i).toStdString(), format.Label);
-    dialog.SetChoice({std::string(format.Name), FontLayout::Columns, true, true, "font"});
+    dialog.SetChoice({std::string(format.Name), FontLayout::Columns, true, true, "font", "U+0400-U+045F"});
     EXPECT_EQ(formats->currentIndex(), i);
     EXPECT_EQ(layouts->isVisible(), format.Has(FormatOption::Layout)) << format.Name;
     EXPECT_EQ(layoutLabel->isVisible(), format.Has(FormatOption::Layout)) << format.Name;
@@ -171,17 +177,20 @@ TEST_F(ExportTest, DialogOffersEveryFormatAndShowsOnlyWhatItTakes) {
     EXPECT_EQ(nameLabel->isVisible(), format.Has(FormatOption::Name)) << format.Name;
     EXPECT_EQ(tight->isVisible(), format.Has(FormatOption::TightCell)) << format.Name;
     EXPECT_EQ(widths->isVisible(), format.Has(FormatOption::Widths)) << format.Name;
+    // Every format holds a set of characters.
+    EXPECT_TRUE(characters->isVisible() && charactersFile->isVisible()) << format.Name;
     EXPECT_TRUE(layouts->isEnabled() && tight->isEnabled() && widths->isEnabled()) << "nothing is greyed out";
     const ExportChoice choice = dialog.Choice();
     EXPECT_EQ(choice.Format, format.Name);
     EXPECT_EQ(choice.Layout, FontLayout::Columns) << "an option the format lacks keeps its value";
     EXPECT_TRUE(choice.TightCell && choice.WidthTable);
     EXPECT_EQ(choice.ArrayName, "font");
+    EXPECT_EQ(choice.Characters, "U+0400-U+045F");
   }
 }
 
 TEST_F(ExportTest, ReopensOnTheLastChoiceByFormatAndLayout) {
-  const ExportChoice cArray{"c", FontLayout::Pages, false, true, "oled"};
+  const ExportChoice cArray{"c", FontLayout::Pages, false, true, "oled", "U+0020-U+007E,U+00B0"};
   WhenModal<TExportDialog> first([&](TExportDialog& dialog) {
     dialog.SetChoice(cArray);
     dialog.reject();
@@ -221,6 +230,7 @@ TEST_F(ExportTest, ReopensOnTheLastChoiceByFormatAndLayout) {
   EXPECT_EQ(reopened.Layout, FontLayout::Pages);
   EXPECT_TRUE(reopened.WidthTable);
   EXPECT_EQ(reopened.ArrayName, "oled");
+  EXPECT_EQ(reopened.Characters, "U+0020-U+007E,U+00B0") << "the characters go with every format";
   EXPECT_EQ(LogLines(Form()), StartupLines);
 }
 
@@ -228,16 +238,151 @@ TEST_F(ExportTest, ArrayNameThatNameRefusesIsRefusedAndTheDialogStaysOpen) {
   TExportDialog dialog(&Form());
   dialog.show();
   MessageBoxPilot messages;
-  dialog.SetChoice({"c", FontLayout::Strips, false, false, "int"});
+  dialog.SetChoice({"c", FontLayout::Strips, false, false, "int", {}});
   dialog.accept();
   EXPECT_EQ(messages.Texts(), QStringList{"Array name \"int\" is a C keyword."});
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_NE(dialog.result(), QDialog::Accepted);
 
-  dialog.SetChoice({"bdf", FontLayout::Strips, false, false, "int"});
+  dialog.SetChoice({"bdf", FontLayout::Strips, false, false, "int", {}});
   dialog.accept();
   EXPECT_EQ(messages.Texts().size(), 1) << "a format without a name takes none, so none is checked";
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+struct CharactersRefusalCase {
+  const char* Name;
+  const char* Text;
+  const char* Message;
+};
+void PrintTo(const CharactersRefusalCase& value, std::ostream* out) { *out << value.Name; }
+
+class CharactersRefusalTest : public ExportTest, public testing::WithParamInterface<CharactersRefusalCase> {};
+
+TEST_P(CharactersRefusalTest, SaysWhyAsCharsWouldAndTheDialogStaysOpen) {
+  TExportDialog dialog(&Form());
+  dialog.show();
+  MessageBoxPilot messages;
+  dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}, GetParam().Text});
+  dialog.accept();
+  EXPECT_EQ(messages.Texts(), QStringList{GetParam().Message});
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>(QStringLiteral("CharsEdit")));
+
+  dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}, "  "});
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << "an empty field is the 256 codes";
+  EXPECT_EQ(dialog.Choice().Characters, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, CharactersRefusalTest,
+    testing::Values(
+        CharactersRefusalCase{"EmptyPart", "U+41,,U+42",
+                              "Characters \"U+41,,U+42\" has an empty part (separate the parts by single commas)."},
+        CharactersRefusalCase{"BareNumber", "U+41, 65",
+                              "Characters: \"65\" is no code point or range (use U+XXXX or 0xXX, hexadecimal, a "
+                              "range such as U+0400-U+045F, or all)."},
+        CharactersRefusalCase{"ReversedRange", "U+005A-U+0041",
+                              "Characters: the range \"U+005A-U+0041\" ends before it starts."},
+        CharactersRefusalCase{"Surrogate", "U+D800",
+                              "Characters: \"U+D800\" names a surrogate (U+D800 to U+DFFF), which is no character."},
+        CharactersRefusalCase{"BeyondUnicode", "U+110000",
+                              "Characters: \"U+110000\" goes past U+10FFFF, the last code point."},
+        CharactersRefusalCase{"AllBesideOthers", "all, U+41",
+                              "Characters: \"all\" takes every character the face maps and cannot be combined with "
+                              "others."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// "From file..." reads a text as --chars-from does and writes its characters
+// into the field as a set --chars takes.
+class CharactersFromFileTest : public ExportTest {
+protected:
+  void SetUp() override {
+    dialog_ = std::make_unique<TExportDialog>(&Form());
+    dialog_->SetTextFolder(dir_.Path().string());
+    dialog_->SetChoice({"bdf", FontLayout::Strips, false, false, {}, "U+0041"});
+    dialog_->show();
+  }
+  void TearDown() override {
+    dialog_.reset();
+    ExportTest::TearDown();
+  }
+  // Clicks the button and picks `name` of the scratch folder in the file dialog.
+  void ChooseText(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_.Path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    WhenModal<QFileDialog> pick([&](QFileDialog& dialog) {
+      opened_ = dialog.fileMode() == QFileDialog::ExistingFile && dialog.acceptMode() == QFileDialog::AcceptOpen;
+      folder_ = dialog.directory().absolutePath().toStdString();
+      dialog.selectFile(QString::fromStdString(path.string()));
+      static_cast<QDialog&>(dialog).accept();
+    });
+    dialog_->findChild<QPushButton*>(QStringLiteral("CharsFileButton"))->click();
+    ASSERT_TRUE(pick.Done());
+  }
+  [[nodiscard]] QString Field() const { return dialog_->findChild<QLineEdit*>(QStringLiteral("CharsEdit"))->text(); }
+
+  std::unique_ptr<TExportDialog> dialog_;
+  bool opened_ = false;
+  std::string folder_;
+};
+
+TEST_F(CharactersFromFileTest, FillsTheFieldWithEachCharacterOfTheTextOnce) {
+  MessageBoxPilot messages;
+  // A BOM, newlines and a tab are left out; repeats count once.
+  ChooseText("menu.txt", "\xEF\xBB\xBF\xD0\x9C\xD0\xB5\xD0\xBD\xD1\x8E: 20 \xC2\xB0" "C\t\xE2\x86\x91\xE2\x86\x93\n"
+                         "Menu: 21 \xC2\xB0" "C\n");
+  EXPECT_TRUE(opened_) << "asks for an existing file to open";
+  EXPECT_EQ(fs::path(folder_), fs::canonical(dir_.Path()));
+  EXPECT_EQ(messages.Texts(), QStringList{});
+  EXPECT_EQ(Field(), "U+0020,U+0030-U+0032,U+003A,U+0043,U+004D,U+0065,U+006E,U+0075,U+00B0,U+041C,U+0435,U+043D,"
+                     "U+044E,U+2191,U+2193");
+  dialog_->accept();
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+}
+
+struct TextFaultCase {
+  const char* Name;
+  std::string Bytes;
+  const char* Message;  // after the file's path in double quotes
+};
+void PrintTo(const TextFaultCase& value, std::ostream* out) { *out << value.Name; }
+
+class CharactersFromBadFileTest : public CharactersFromFileTest, public testing::WithParamInterface<TextFaultCase> {};
+
+TEST_P(CharactersFromBadFileTest, SaysWhyAndLeavesTheFieldAsItWas) {
+  MessageBoxPilot messages;
+  ChooseText("strings.txt", GetParam().Bytes);
+  const QString path = QString::fromStdString((dir_.Path() / "strings.txt").string());
+  EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("\"%1\" %2").arg(path, QString::fromUtf8(GetParam().Message))});
+  EXPECT_EQ(Field(), "U+0041");
+  EXPECT_TRUE(dialog_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, CharactersFromBadFileTest,
+    testing::Values(TextFaultCase{"NotUtf8", "ab\xC3(", "is not UTF-8: no character at byte offset 2."},
+                    TextFaultCase{"EndsInsideACharacter", "ab\xE2\x86", "is not UTF-8: it ends inside a character at byte offset 2."},
+                    TextFaultCase{"OnlyControls", "\n\t\r\n", "holds nothing but control characters and U+FEFF."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ExportTest, SetOfWhichTheFaceHasNoneIsRefusedBeforeAskingForAPath) {
+  CaptureChosenFont();
+  const QStringList before = LogLines(Form());
+  MessageBoxPilot messages;
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}, "U+4E00-U+4E02"});
+    dialog.accept();
+  });
+  WhenModal<QFileDialog> save([](QFileDialog& dialog) { dialog.reject(); });
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done());
+  EXPECT_FALSE(save.Done()) << "no path is asked for";
+  EXPECT_EQ(messages.Texts(), QStringList{"Error: The face DejaVu Sans Mono Bold has none of the 3 characters asked "
+                                          "for: U+4E00 U+4E01 U+4E02!"});
+  EXPECT_EQ(LogLines(Form()), before);
 }
 
 TEST_F(ExportTest, SaveDialogSuggestsTheFormatsFileAndAsksBeforeReplacing) {
@@ -288,7 +433,7 @@ TEST_P(ExportRefusalTest, FormatThatCannotHoldTheTableSaysWhyBeforeAskingForAPat
   const QStringList before = LogLines(Form());
   MessageBoxPilot messages;
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
-    dialog.SetChoice({"psf1", FontLayout::Strips, false, false, {}});
+    dialog.SetChoice({"psf1", FontLayout::Strips, false, false, {}, {}});
     dialog.accept();
   });
   Action("Export1")->trigger();
@@ -325,7 +470,7 @@ class ExportExtensionTest : public ExportTest, public testing::WithParamInterfac
 
 TEST_P(ExportExtensionTest, NameWithoutOneGetsTheFormats) {
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
-    dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}});
+    dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}, {}});
     dialog.accept();
   });
   auto save = SaveAs((dir_.Path() / GetParam().Chosen).string());
@@ -348,7 +493,7 @@ TEST_F(ExportTest, TightCellThatRunsOutOfMemoryIsReportedAndTheTableKept) {
   const FontImage before = SnapshotGlyphs();
   MessageBoxPilot messages;
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
-    dialog.SetChoice({"bin", FontLayout::Strips, true, false, {}});
+    dialog.SetChoice({"bin", FontLayout::Strips, true, false, {}, {}});
     dialog.accept();
   });
   {

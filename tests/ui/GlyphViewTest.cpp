@@ -7,11 +7,13 @@
 #include "GlyphGrid.h"
 #include "Glyphs.h"
 #include "GlyphView.h"
+#include "ExportDialog.h"
 #include "Main.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -20,21 +22,30 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Every pixel of a grab of the grid against the table: each glyph pixel a
-// Zoom x Zoom square of ink or background, and the one-pixel grid between.
+// Zoom x Zoom square of ink or background, and the one-pixel grid between. A
+// set takes as many rows as it needs, and the cells after its last glyph are
+// empty.
 testing::AssertionResult ShowsTable(TGlyphGrid& grid, const FontImage& table) {
   const QImage shot = grid.grab().toImage();
   const int zoom = grid.Zoom();
   const int w = table.CellWidth, c = table.CellHeight;
-  const QSize expectedSize(16 * w * zoom + 17, 16 * c * zoom + 17);
+  const int rows = table.CodePoints.empty() ? 16 : (table.Codes + 15) / 16;
+  const QSize expectedSize(16 * (w * zoom + 1) + 1, rows * (c * zoom + 1) + 1);
   if (shot.size() != expectedSize)
     return testing::AssertionFailure() << "grab is " << shot.width() << "x" << shot.height() << ", not "
                                        << expectedSize.width() << "x" << expectedSize.height();
@@ -45,9 +56,13 @@ testing::AssertionResult ShowsTable(TGlyphGrid& grid, const FontImage& table) {
       QColor expected = TGlyphGrid::GridColour;
       if (inX != 0 && inY != 0) {
         const int code = (y / (c * zoom + 1)) * 16 + x / (w * zoom + 1);
-        const bool isInk = table.Glyph(code)[((inY - 1) / zoom) * w + (inX - 1) / zoom] != 0;
-        ink += isInk ? 1 : 0;
-        expected = isInk ? TGlyphGrid::InkColour : TGlyphGrid::BackgroundColour;
+        if (code >= table.Codes) {
+          expected = TGlyphGrid::MissingColour;
+        } else {
+          const bool isInk = table.Glyph(code)[((inY - 1) / zoom) * w + (inX - 1) / zoom] != 0;
+          ink += isInk ? 1 : 0;
+          expected = isInk ? TGlyphGrid::InkColour : TGlyphGrid::BackgroundColour;
+        }
       }
       if (shot.pixelColor(x, y) != expected)
         return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << shot.pixelColor(x, y).name().toStdString()
@@ -75,6 +90,33 @@ protected:
     Form().Font1.Font.Style = style;
     Form().LoadFontData();
   }
+  // Exports the table, or a set of its characters, through the dialogs.
+  void Export(const ExportChoice& choice, const fs::path& path) {
+    WhenModal<TExportDialog> choose([&choice](TExportDialog& dialog) {
+      dialog.SetChoice(choice);
+      dialog.accept();
+    });
+    auto save = SaveAs(path.string());
+    Action("Export1")->trigger();
+    ASSERT_TRUE(choose.Done());
+    ASSERT_TRUE(save->Done());
+  }
+  // The glyphs an export of that set writes, captured here as well.
+  [[nodiscard]] FontImage CaptureSet(const std::vector<char32_t>& characters) {
+    CaptureRequest request;
+    request.Characters = characters;
+    FontImage image;
+    EXPECT_EQ(CaptureImage(Form().Font1.Font, request, image).Status, CaptureStatus::Captured);
+    return image;
+  }
+  void Hover(TGlyphView& view, int code) {
+    auto* area = view.findChild<QScrollArea*>(QStringLiteral("GridArea"));
+    const QPoint centre = view.Grid().CellRect(code).center();
+    area->ensureVisible(centre.x(), centre.y());
+    QTest::mouseMove(&view.Grid(), centre);
+  }
+  [[nodiscard]] static QComboBox& ShowBox(TGlyphView& view) { return *view.findChild<QComboBox*>(QStringLiteral("ShowBox")); }
+
   // Whether the widget took the wheel event for itself.
   static bool Wheel(QWidget& widget, int delta, Qt::KeyboardModifiers modifiers) {
     const QPointF at(10, 10);
@@ -325,6 +367,103 @@ TEST_F(GlyphViewTest, MinimizedViewComesBackOnCtrlG) {
   EXPECT_FALSE(view.isMinimized());
   EXPECT_TRUE(view.isVisible());
   EXPECT_TRUE(QTest::qWaitFor([&view] { return view.isActiveWindow(); }));
+}
+
+TEST_F(GlyphViewTest, AfterAnExportOfASetShowsItsGlyphsAndGoesBackToTheTable) {
+  Capture("DejaVu Sans", 12);
+  TGlyphView& view = View();
+  const FontImage table = SnapshotGlyphs();
+  const fs::path path = dir_.Path() / "menu.bdf";
+  Export({"bdf", FontLayout::Strips, false, false, {}, "U+0020-U+007E,U+0410-U+044F"}, path);
+
+  std::vector<char32_t> set;
+  for (char32_t c = 0x20; c <= 0x7E; ++c) set.push_back(c);
+  for (char32_t c = 0x410; c <= 0x44F; ++c) set.push_back(c);
+  const FontImage exported = CaptureSet(set);
+  ASSERT_EQ(exported.Codes, 159);
+  EXPECT_EQ(view.Source(), GlyphSource::LastExport) << "the view turns to what was just written";
+  EXPECT_EQ(ShowBox(view).currentText(), "Last export");
+  EXPECT_EQ(view.Grid().Image(), exported);
+  EXPECT_EQ(view.Grid().Rows(), 10);
+  EXPECT_TRUE(ShowsTable(view.Grid(), exported));
+  EXPECT_EQ(Text(view, "HeaderLabel"),
+            QStringLiteral("Last export, BDF: DejaVu Sans, Book, 12 pt (16 px), 159 characters U+0020 to U+044F, "
+                           "cell %1 \u00D7 %2, baseline row %3, %4 bytes")
+                .arg(exported.CellWidth)
+                .arg(exported.CellHeight)
+                .arg(exported.Baseline)
+                .arg(fs::file_size(path)));
+
+  const int zhe = 95 + 6;  // U+0416, the seventh Cyrillic capital
+  ASSERT_EQ(exported.CodePoints[zhe], U'\u0416');
+  const GlyphMetrics& metrics = exported.Metrics[zhe];
+  Hover(view, zhe);
+  EXPECT_EQ(Text(view, "CodeLabel"), QStringLiteral("U+0416 '\u0416', advance %1, ink %2 \u00D7 %3 at %4,%5")
+                                          .arg(metrics.Advance)
+                                          .arg(metrics.Ink.Width)
+                                          .arg(metrics.Ink.Height)
+                                          .arg(metrics.Ink.Left)
+                                          .arg(metrics.Ink.Top));
+  Hover(view, 159);  // after the last glyph
+  EXPECT_EQ(Text(view, "CodeLabel"), "Point at a cell to see its code.");
+
+  Press(view, Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(view.Source(), GlyphSource::Table);
+  EXPECT_EQ(ShowBox(view).currentText(), "Captured table");
+  EXPECT_TRUE(ShowsTable(view.Grid(), table));
+  EXPECT_TRUE(Text(view, "HeaderLabel").startsWith("DejaVu Sans, Book, 12 pt (16 px), Western, cell")) << Text(view, "HeaderLabel").toStdString();
+  Press(view, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(view.Source(), GlyphSource::LastExport);
+  ShowBox(view).setCurrentIndex(0);
+  EXPECT_EQ(view.Source(), GlyphSource::Table);
+
+  ShowBox(view).setCurrentIndex(1);
+  Capture("DejaVu Sans Mono", 10);
+  EXPECT_EQ(view.Source(), GlyphSource::Table) << "a capture turns the view to its table";
+  EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs()));
+  EXPECT_EQ(SnapshotGlyphs().Codes, 256);
+}
+
+TEST_F(GlyphViewTest, LastExportCannotBeChosenBeforeThereIsOne) {
+  TGlyphView& view = View();
+  auto* model = qobject_cast<QStandardItemModel*>(ShowBox(view).model());
+  ASSERT_NE(model, nullptr);
+  EXPECT_FALSE(model->item(1)->isEnabled());
+  Press(view, Qt::Key_2, Qt::ControlModifier);
+  view.ShowSource(GlyphSource::LastExport);
+  EXPECT_EQ(view.Source(), GlyphSource::Table);
+  EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs()));
+
+  Export({"bin", FontLayout::Strips, false, false, {}, {}}, dir_.Path() / "font.bin");
+  EXPECT_TRUE(model->item(1)->isEnabled());
+}
+
+// Opened only after an export, the view shows the table, and the export of
+// the 256 codes in the tight cell is there to choose, in that cell.
+TEST_F(GlyphViewTest, OpenedAfterAnExportShowsTheTableAndOffersTheExport) {
+  Capture("DejaVu Sans Mono", 20);
+  const fs::path path = dir_.Path() / "tight.bin";
+  Export({"bin", FontLayout::Strips, true, false, {}, {}}, path);
+  TGlyphView& view = View();
+  EXPECT_EQ(view.Source(), GlyphSource::Table);
+  EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs()));
+
+  Press(view, Qt::Key_2, Qt::ControlModifier);
+  ASSERT_EQ(view.Source(), GlyphSource::LastExport);
+  FontImage tight;
+  ASSERT_EQ(CaptureAside(Form().Font1.Font, std::nullopt, CellRule::Tight, tight).Status, CaptureStatus::Captured);
+  ASSERT_LT(tight.CellWidth, SnapshotGlyphs().CellWidth);
+  EXPECT_TRUE(ShowsTable(view.Grid(), tight));
+  EXPECT_EQ(Text(view, "HeaderLabel"),
+            QStringLiteral("Last export, Headerless file: DejaVu Sans Mono, Book, 20 pt (27 px), Western, cell %1 "
+                           "\u00D7 %2, baseline row %3, %4 bytes")
+                .arg(tight.CellWidth)
+                .arg(tight.CellHeight)
+                .arg(tight.Baseline)
+                .arg(fs::file_size(path)));
+  Hover(view, 0x41);
+  EXPECT_EQ(Text(view, "CodeLabel"), DescribeCode(tight, DEFAULT_CHARSET, 0x41));
+  EXPECT_TRUE(Text(view, "CodeLabel").startsWith("0x41 (65) 'A', advance"));
 }
 
 TEST(GlyphViewDescription, PartialTableSaysHowManyCodesItHoldsAndCodesPastThemAreNotInIt) {
