@@ -385,6 +385,26 @@ TEST_F(ExportTest, SetOfWhichTheFaceHasNoneIsRefusedBeforeAskingForAPath) {
   EXPECT_EQ(LogLines(Form()), before);
 }
 
+// Latin Extended-A and B hold capitals with two marks above, taller than any
+// of the 256 codes.
+TEST_F(ExportTest, SetThatNeedsATallerCellThanTheTableIsRefused) {
+  Form().Font1.Font.Name = "DejaVu Sans Mono";
+  Form().Font1.Font.SetSize(44);
+  Form().LoadFontData();
+  const FontImage table = SnapshotGlyphs();
+  ASSERT_EQ(table.Codes, 256);
+  MessageBoxPilot messages;
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}, "U+0100-U+024F"});
+    dialog.accept();
+  });
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done());
+  EXPECT_EQ(messages.Texts(), QStringList{"Error: The characters are too tall to dump: their cell would be 64 × 80 "
+                                          "pixels, and it can be at most 72 high!"});
+  EXPECT_EQ(SnapshotGlyphs(), table);
+}
+
 TEST_F(ExportTest, SaveDialogSuggestsTheFormatsFileAndAsksBeforeReplacing) {
   QString suggested;
   QStringList filters;

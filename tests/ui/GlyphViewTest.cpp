@@ -373,8 +373,8 @@ TEST_F(GlyphViewTest, AfterAnExportOfASetShowsItsGlyphsAndGoesBackToTheTable) {
   Capture("DejaVu Sans", 12);
   TGlyphView& view = View();
   const FontImage table = SnapshotGlyphs();
-  const fs::path path = dir_.Path() / "menu.bdf";
-  Export({"bdf", FontLayout::Strips, false, false, {}, "U+0020-U+007E,U+0410-U+044F"}, path);
+  const fs::path path = dir_.Path() / "menu.bin";
+  Export({"bin", FontLayout::Strips, false, false, {}, "U+0020-U+007E,U+0410-U+044F"}, path);
 
   std::vector<char32_t> set;
   for (char32_t c = 0x20; c <= 0x7E; ++c) set.push_back(c);
@@ -387,7 +387,8 @@ TEST_F(GlyphViewTest, AfterAnExportOfASetShowsItsGlyphsAndGoesBackToTheTable) {
   EXPECT_EQ(view.Grid().Rows(), 10);
   EXPECT_TRUE(ShowsTable(view.Grid(), exported));
   EXPECT_EQ(Text(view, "HeaderLabel"),
-            QStringLiteral("Last export, BDF: DejaVu Sans, Book, 12 pt (16 px), 159 characters U+0020 to U+044F, "
+            QStringLiteral("Last export, Headerless file: DejaVu Sans, Book, 12 pt (16 px), 159 characters U+0020 to "
+                           "U+044F, "
                            "cell %1 \u00D7 %2, baseline row %3, %4 bytes")
                 .arg(exported.CellWidth)
                 .arg(exported.CellHeight)
