@@ -40,8 +40,7 @@ std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSou
   text += "/* Font data written by Tarnby " + std::string(TarnbyVersion) + ".\n";
   text += " *\n";
   text += " * Face:   " + CommentSafe(header.Face) + "\n";
-  text += " * Size:   " + std::to_string(header.PointSize) + " pt, " + std::to_string(header.PixelSize) +
-          " px em at 96 dpi\n";
+  text += " * Size:   " + SizeText(header.PointSize, header.PixelSize) + "\n";
   text += " * Style:  " + header.Style + "\n";
   if (!set) text += " * Script: " + CommentSafe(header.Script) + "\n";
   text += " * Cell:   W x C = " + std::to_string(w) + " x " + std::to_string(c) + " pixels\n";

@@ -19,7 +19,7 @@
 
 struct CSourceHeader {
   std::string Face;    // family and style name as resolved
-  int PointSize = 0;
+  int PointSize = 0;   // 0 when the size was chosen in pixels
   int PixelSize = 0;   // em size in pixels
   std::string Style;   // "regular", "bold underline", ...
   std::string Script;  // the --script key

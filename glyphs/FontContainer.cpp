@@ -218,3 +218,8 @@ std::size_t PackPixels(const std::uint8_t* pixels, int count, std::uint8_t* out)
   out[written] = static_cast<std::uint8_t>(last);
   return written + 1;
 }
+
+std::string SizeText(int pointSize, int pixelSize) {
+  if (pointSize <= 0) return std::to_string(pixelSize) + " px em";
+  return std::to_string(pointSize) + " pt, " + std::to_string(pixelSize) + " px em at 96 dpi";
+}

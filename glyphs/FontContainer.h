@@ -26,7 +26,7 @@ struct FaceDescription {
   bool Bold = false;      // drawn bold, by the face or made up
   bool Italic = false;    // drawn slanted, by the face or made up
   bool Oblique = false;   // the slant is made up, or the face calls itself oblique
-  int PointSize = 0;      // as chosen
+  int PointSize = 0;      // as chosen; 0 when the size was chosen in pixels
   int PixelSize = 0;      // the em drawn, in pixels
   CodePage Encoding;      // what each code names
   std::string EncodingName;  // as it was chosen: "western", "CP866"
@@ -41,6 +41,10 @@ struct FaceDescription {
 // face's notice.
 [[nodiscard]] FaceDescription DescribeFace(const ResolvedFace& face, int pointSize, const CodePage& encoding,
                                            std::string encodingName);
+
+// The size as the C and GFX sources' comments state it: "12 pt, 16 px em at
+// 96 dpi", or "13 px em" for a size chosen in pixels.
+[[nodiscard]] std::string SizeText(int pointSize, int pixelSize);
 
 // A code's Unicode value in a container: the code page's character. Codes
 // 0..31 (drawn as spaces; with the PC's pictures only code 0), codes the code

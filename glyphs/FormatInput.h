@@ -19,7 +19,7 @@
 struct FormatInput {
   const FontImage& Image;
   ResolvedFace Face{};         // the face the table was drawn in
-  int PointSize = 0;           // as chosen
+  int PointSize = 0;           // as chosen; 0 when the size was chosen in pixels
   TFontStyles Style{};         // as chosen: bold, italic and the effects
   CodePage Encoding{};         // what each code names
   std::string EncodingName{};  // as chosen: the script's key or the code page's name

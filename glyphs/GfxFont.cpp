@@ -127,8 +127,7 @@ void AppendComment(std::string& text, const FontImage& image, const FaceDescript
   text += "/* An Adafruit-GFX font written by Tarnby.\n";
   text += " *\n";
   text += " * Face:   " + CommentSafe(face.Family + " " + face.StyleName) + "\n";
-  text += " * Size:   " + std::to_string(face.PointSize) + " pt, " + std::to_string(face.PixelSize) +
-          " px em at 96 dpi\n";
+  text += " * Size:   " + SizeText(face.PointSize, face.PixelSize) + "\n";
   if (!image.CodePoints.empty()) {
     text += CommentLines("Chars:  ", SpanText(image, range) + ", " + std::to_string(layout.Present) + " of these " +
                                          std::to_string(layout.Table.size()) + " from a set of Unicode characters; the "
