@@ -3,9 +3,11 @@
 
 #include "AsciiText.h"
 #include "Capture.h"
+#include "CharacterText.h"
 #include "Characters.h"
 #include "CSource.h"
 #include "FileForReading.h"
+#include "FontContainer.h"
 #include "FontCatalog.h"
 #include "FontFile.h"
 #include "Help.h"
@@ -88,10 +90,44 @@ std::string ChooseFamily(const std::string& requested) {
 TFont ChooseFont(const DumpOptions& options) {
   TFont font;
   if (!options.Font.empty()) font.Name = ChooseFamily(options.Font);
-  font.SetSize(options.PointSize);
+  if (options.PixelSize > 0)
+    font.Height = -options.PixelSize;
+  else
+    font.SetSize(options.PointSize);
   font.Style = options.Style;
   font.Charset = options.Charset;
   return font;
+}
+
+std::string TextName(const std::string& file) { return file == "-" ? "standard input" : Quoted(file); }
+
+// The characters of one text of --chars-from.
+CharacterSet CharactersOfText(const std::string& file) {
+  const TextReadOutcome read = file == "-" ? ReadTextCharacters(STDIN_FILENO) : ReadTextCharacters(file);
+  const std::string name = TextName(file);
+  switch (read.Status) {
+    case TextReadStatus::Read: break;
+    case TextReadStatus::CouldNotOpen: Failure("cannot open " + name + ": " + Reason(read.Error));
+    case TextReadStatus::NotRegularFile:
+      Failure("cannot read characters from " + name + ": not a regular file (give '-' to read standard input)");
+    case TextReadStatus::CouldNotRead: Failure("cannot read " + name + ": " + Reason(read.Error));
+    case TextReadStatus::NotUtf8:
+      Failure(name + " is not UTF-8: " + (read.EndedInsideCharacter ? "it ends inside a character" : "no character") +
+              " at byte offset " + std::to_string(read.FaultOffset));
+  }
+  return read.Characters;
+}
+
+// The set asked for, ascending; --chars all is resolved once the face is known.
+std::vector<char32_t> ChosenCharacters(const DumpOptions& options) {
+  CharacterSet set = options.Characters;
+  for (const std::string& file : options.CharacterFiles) set.Add(CharactersOfText(file));
+  if (set.Empty()) {
+    const std::string texts =
+        options.CharacterFiles.size() == 1 ? TextName(options.CharacterFiles.front()) + " holds" : "the texts hold";
+    Failure("no characters to capture: " + texts + " nothing but control characters and U+FEFF");
+  }
+  return set.Characters();
 }
 
 // A captured font, as the outputs and --info describe it.
@@ -100,9 +136,49 @@ struct Captured {
   ResolvedFace Face;
 };
 
-Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule) {
+// The code page the codes are drawn through, and its name as chosen.
+CodePage EncodingOf(const DumpOptions& options) {
+  const CodePage codePage = options.Encoding ? *options.Encoding : CodePage(options.Charset);
+  return options.PcGraphics ? codePage.WithPcGraphics() : codePage;
+}
+const std::string& EncodingName(const DumpOptions& options) {
+  return options.Encoding ? options.EncodingName : options.ScriptKey;
+}
+
+std::string FaceName(const ResolvedFace& face) { return Shown(face.Family + " " + face.StyleName); }
+
+// "U+4E00 U+4E01 U+4E02", the first few and then "...".
+std::string FirstCharacters(const std::vector<char32_t>& characters) {
+  constexpr std::size_t Listed = 8;
+  std::string text;
+  for (std::size_t i = 0; i < characters.size() && i < Listed; ++i)
+    text += (i == 0 ? "" : " ") + CodePointText(characters[i]);
+  return characters.size() > Listed ? text + " ..." : text;
+}
+
+// --chars all: what the face maps, found as the capture finds the face.
+std::vector<char32_t> FaceCharacterList(const TFont& font) {
+  FaceCharacters listed = ListFaceCharacters(font);
+  switch (listed.Status) {
+    case CaptureStatus::Captured: break;
+    case CaptureStatus::FontUnavailable: Failure("cannot load the font: " + listed.Detail);
+    default: Failure("out of memory");
+  }
+  if (listed.Characters.empty()) Failure("the face " + FaceName(listed.Face) + " maps no characters");
+  return std::move(listed.Characters);
+}
+
+Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& console) {
+  CaptureRequest request;
+  request.Rule = options.TightCell ? CellRule::Tight : CellRule::AtLeastEm;
+  if (options.CharacterSetGiven)
+    request.Characters = options.AllCharacters ? FaceCharacterList(font) : ChosenCharacters(options);
+  else if (options.Encoding || options.PcGraphics)
+    request.Encoding = EncodingOf(options);
+  const std::size_t asked = request.Characters ? request.Characters->size() : 0;
+
   Captured captured;
-  const CaptureOutcome outcome = CaptureAside(font, encoding, rule, captured.Image);
+  const CaptureOutcome outcome = CaptureImage(font, request, captured.Image);
   const std::string cell = CellText(outcome.CellWidth, outcome.CellHeight);
   switch (outcome.Status) {
     case CaptureStatus::Captured: break;
@@ -119,11 +195,21 @@ Captured CaptureFont(const TFont& font, const std::optional<CodePage>& encoding,
     case CaptureStatus::ScratchOutOfMemory:
       Failure("out of memory");
     case CaptureStatus::GlyphOutOfMemory:
-      Failure("out of memory at code " + CodeText(outcome.FailedCode));
+      Failure(outcome.FailedCode < 0 ? std::string("out of memory")
+                                     : "out of memory at code " + CodeText(outcome.FailedCode));
     case CaptureStatus::FontUnavailable:
       Failure("cannot load the font: " + outcome.Detail);
     case CaptureStatus::NoCharacters:
-      Failure("the font has none of the characters asked for");
+      Failure("the face " + FaceName(outcome.Face) +
+              (asked == 1 ? " lacks the character" : " has none of the " + std::to_string(asked) + " characters") +
+              " asked for: " + FirstCharacters(outcome.Missing));
+  }
+  // Characters the face lacks are left out; one line says which.
+  if (!outcome.Missing.empty()) {
+    const std::string lack = "the face " + FaceName(outcome.Face) + " lacks " + std::to_string(outcome.Missing.size()) +
+                             " of the " + std::to_string(asked) + " characters: " + FirstCharacters(outcome.Missing);
+    if (options.RequireCharacters) Failure(lack);
+    console.Err << ProgramName << ": warning: " << lack << '\n';
   }
   captured.Face = outcome.Face;
   return captured;
@@ -184,12 +270,6 @@ std::string StandardOutputFailure(const Console& console) {
   Failure("cannot write " + Quoted(path) + ": " + Reason(outcome.Error));
 }
 
-// The code page the codes were drawn through, and its name as chosen.
-CodePage EncodingOf(const DumpOptions& options) { return options.Encoding ? *options.Encoding : CodePage(options.Charset); }
-const std::string& EncodingName(const DumpOptions& options) {
-  return options.Encoding ? options.EncodingName : options.ScriptKey;
-}
-
 // Everything the run writes, made before anything is written.
 struct Rendering {
   std::vector<std::uint8_t> FontFile;  // in the chosen format
@@ -204,7 +284,7 @@ void EncodeChosenFormat(const DumpOptions& options, const TFont& font, const Cap
   const FormatSpec& format = *options.Format;
   const FormatInput input{.Image = captured.Image,
                           .Face = captured.Face,
-                          .PointSize = font.Size(),
+                          .PointSize = options.PixelSize > 0 ? 0 : font.Size(),
                           .Style = options.Style,
                           .Encoding = EncodingOf(options),
                           .EncodingName = EncodingName(options),
@@ -223,7 +303,7 @@ void EncodeChosenFormat(const DumpOptions& options, const TFont& font, const Cap
 }
 
 void RenderPreview(const DumpOptions& options, const FontImage& image, Rendering& rendering) {
-  const PreviewSize size = PreviewSizeOf(image.CellWidth, image.CellHeight, options.Scale);
+  const PreviewSize size = PreviewSizeOf(image, options.Scale);
   if (!size.Fits()) {
     UsageError("the preview would be " + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
                " pixels, more than " + std::to_string(MaxPreviewSide) + " on a side; give a smaller --scale");
@@ -250,15 +330,25 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Captur
   if (face.SyntheticBold) style += ", synthetic bold";
   if (face.SyntheticOblique) style += ", synthetic oblique";
   std::string text = "face file:  " + Shown(face.File) + "\n" +
-                     "face:       " + Shown(face.Family + " " + face.StyleName) + "\n" +
-                     "style:      " + style + "\n" +
-                     (options.Encoding ? "code page:  " : "script:     ") + Shown(EncodingName(options)) + "\n" +
-                     "size:       " + std::to_string(font.Size()) + " pt\n" +
-                     "pixel size: " + std::to_string(face.PixelSize) + "\n" +
-                     "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n";
+                     "face:       " + FaceName(face) + "\n" +
+                     "style:      " + style + "\n";
+  if (!image.CodePoints.empty()) {
+    text += "characters: " + std::to_string(image.CodePoints.size()) + ", " + CodePointText(image.CodePoints.front());
+    if (image.CodePoints.size() > 1) text += " to " + CodePointText(image.CodePoints.back());
+    text += "\n";
+  } else {
+    text += (options.Encoding ? "code page:  " : "script:     ") + Shown(EncodingName(options)) +
+            (options.PcGraphics ? ", the PC's pictures at 0x01-0x1F and 0x7F" : "") + "\n";
+  }
+  text += "size:       " +
+          (options.PixelSize > 0 ? std::to_string(options.PixelSize) + " pixels" : std::to_string(font.Size()) + " pt") +
+          "\n" +
+          "pixel size: " + std::to_string(face.PixelSize) + "\n" +
+          "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n";
   if (options.Format->Has(FormatOption::Layout))
     text += "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n";
   text += "baseline:   row " + std::to_string(image.Baseline) + "\n" +
+          "ink shift:  " + std::to_string(image.InkShift) + (image.InkShift == 1 ? " column\n" : " columns\n") +
           "advance:    " + std::to_string(WidestAdvance(image)) + " pixels at the widest\n";
   // A format that tells what it holds is named first.
   std::vector<std::pair<std::string, std::string>> lines = rendering.Info;
@@ -282,7 +372,7 @@ bool WritesFontFile(const DumpOptions& options) { return !options.Output.empty()
 
 // No output may be an input or another output.
 void CheckClashes(const DumpOptions& options, const Captured& captured, const Console& console) {
-  std::vector<std::string> inputs;
+  std::vector<std::string> inputs = options.CharacterFiles;
   if (options.Mode == RunMode::Dump && !captured.Face.File.empty()) inputs.push_back(captured.Face.File);
   if (options.Mode == RunMode::View) inputs.push_back(options.ViewFile);
   std::vector<std::string> outputs;
@@ -334,9 +424,7 @@ void Dump(const DumpOptions& options, Console& console) {
   TFont font;
   if (dump) font = ChooseFont(options);
   if (BinaryToStandardOutput(options) && console.OutIsTerminal) UsageError(BinaryToTerminal);
-  const Captured captured = dump ? CaptureFont(font, options.Encoding,
-                                               options.TightCell ? CellRule::Tight : CellRule::AtLeastEm)
-                                 : Captured{ReadImage(options), {}};
+  const Captured captured = dump ? CaptureFont(options, font, console) : Captured{ReadImage(options), {}};
   const Rendering rendering = Render(options, font, captured);
   CheckClashes(options, captured, console);
   StagedFiles files;

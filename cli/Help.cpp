@@ -93,18 +93,32 @@ std::string UsageText() {
   return std::string("Usage: ") + ProgramName + " [OPTION]...\n" +
          "  or:  " + ProgramName + " --view FILE --cell WxH [OPTION]...\n" +
          "  or:  " + ProgramName + " --list-fonts\n" +
-         Wrapped({}, "Draw the 256 codes of a font as one-bit glyphs in a common cell and write them as "
-                     "a font file: the headerless file the Tarnby window saves, or one of the formats below.", 0) +
+         Wrapped({}, "Draw the 256 codes of a font, or a set of its characters, as one-bit glyphs in a "
+                     "common cell and write them as a font file: the headerless file the Tarnby window saves, or "
+                     "one of the formats below.", 0) +
          "\nFont:\n" +
          HelpEntry("  -f, --font NAME|FILE", "family name, or a font file given by its path "
                                              "(default \"MS Sans Serif\", as the window starts)") +
          HelpEntry("  -s, --size PT", "size in points at 96 dpi, " + sizes + " (default " +
                                           std::to_string(DefaultPointSize) + ")") +
+         HelpEntry("      --pixels N", "in place of --size, an em of N pixels, " + std::to_string(MinPixelSize) +
+                                           " to " + std::to_string(MaxPixelSize) +
+                                           "; a bitmap font must have a strike of N pixels") +
          HelpEntry("      --bold, --italic, --underline, --strikeout", "the style and the effects") +
          HelpEntry("      --script NAME", "code page of the 256 codes (default western): " + ScriptKeys()) +
          HelpEntry("      --encoding NAME", "any single-byte character set iconv knows, in place of --script: "
                                             "CP866, KOI8-R, CP850, ISO-8859-15, MACINTOSH") +
+         HelpEntry("      --pc-graphics", "draw codes 0x01-0x1F and 0x7F as the IBM PC's pictures "
+                                         "(smileys, card suits, arrows) rather than as spaces") +
          HelpEntry("      --cell tight", "a cell as wide as the widest glyph, however wide the em") +
+         "\nCharacters, in place of the 256 codes:\n" +
+         HelpEntry("      --chars SET", "Unicode characters by code point, in hexadecimal: "
+                                        "U+0020-U+007E,U+00B0,0x2190-0x2193; or all, every character the face "
+                                        "has") +
+         HelpEntry("      --chars-from FILE", "every character of a UTF-8 text ('-' is standard input) but control "
+                                              "characters (newlines, tabs) and U+FEFF; adds to --chars") +
+         HelpEntry("      --require-chars", "fail when the face lacks one of them, rather than leave it out with "
+                                            "a warning") +
          "\nOutput:\n" +
          HelpEntry("  -o, --output FILE", "the font file; '-' is standard output, which is also used when "
                                           "--show, --preview and --info are not given") +
@@ -119,7 +133,7 @@ std::string UsageText() {
          HelpEntry("      --layout NAME", "with --format " + FormatNames(FormatOption::Layout) +
                                               ", the byte order of the font file (default strips):") +
          LayoutHelp() +
-         HelpEntry("      --preview FILE", "a PNG sheet of the 256 glyphs, 16 by 16, at most " +
+         HelpEntry("      --preview FILE", "a PNG sheet of the glyphs, 16 to a row, at most " +
                                                std::to_string(MaxPreviewSide) + " pixels on a side") +
          HelpEntry("      --scale N", "preview pixels per glyph pixel, 1 to " + std::to_string(MaxPreviewScale) +
                                           " (default " + std::to_string(DefaultPreviewScale) + ")") +
@@ -128,8 +142,9 @@ std::string UsageText() {
                                           "--format " + FormatNames(FormatOption::CodeRange) +
                                               ", the lowest to the highest of them; with --format " +
                                               FormatNames(FormatOption::CodeSubset) + ", only those") +
-         HelpEntry("      --info", "the resolved face file, style, sizes, cell, layout, baseline, widest advance, "
-                                   "what the font file holds and its size") +
+         HelpEntry("      --info", "the resolved face file, style, characters, sizes, cell, layout, baseline, "
+                                   "ink shift, widest advance, the face's notice, what the font file holds and its "
+                                   "size") +
          "\nReading back:\n" +
          HelpEntry("      --view FILE", "read a font file back, then --show or --preview it; '-' is standard input") +
          HelpEntry("      --cell WxH", "its cell, W a multiple of 8, both up to " + cellSide + ", for example 16x16") +

@@ -22,6 +22,7 @@ enum class OptionId {
   Font, Size, Bold, Italic, Underline, StrikeOut, Script, Encoding,
   Output, Format, Name, Preview, Scale, Show, Codes, Info,
   View, Cell, ListFonts, Help, Version, Layout, Widths,
+  Chars, CharsFrom, RequireChars, Pixels, PcGraphics,
 };
 
 struct CommandOption {
@@ -31,7 +32,7 @@ struct CommandOption {
   OptionId Id;
 };
 
-constexpr std::array<CommandOption, 23> CommandOptions{{
+constexpr std::array<CommandOption, 28> CommandOptions{{
     {"font", 'f', true, OptionId::Font},
     {"size", 's', true, OptionId::Size},
     {"bold", 0, false, OptionId::Bold},
@@ -55,13 +56,23 @@ constexpr std::array<CommandOption, 23> CommandOptions{{
     {"version", 0, false, OptionId::Version},
     {"layout", 0, true, OptionId::Layout},
     {"widths", 0, false, OptionId::Widths},
+    {"chars", 0, true, OptionId::Chars},
+    {"chars-from", 0, true, OptionId::CharsFrom},
+    {"require-chars", 0, false, OptionId::RequireChars},
+    {"pixels", 0, true, OptionId::Pixels},
+    {"pc-graphics", 0, false, OptionId::PcGraphics},
 }};
 
 // Options that only make sense when a font is captured.
-constexpr std::array CaptureOnly{OptionId::Font,   OptionId::Size,      OptionId::Bold,
-                                 OptionId::Italic, OptionId::Underline, OptionId::StrikeOut,
-                                 OptionId::Output, OptionId::Format,    OptionId::Name,
-                                 OptionId::Info,   OptionId::Widths, OptionId::Encoding};
+constexpr std::array CaptureOnly{
+    OptionId::Font,   OptionId::Size,     OptionId::Bold,      OptionId::Italic,       OptionId::Underline,
+    OptionId::StrikeOut, OptionId::Output, OptionId::Format,   OptionId::Name,         OptionId::Info,
+    OptionId::Widths, OptionId::Encoding, OptionId::Chars,     OptionId::CharsFrom,    OptionId::RequireChars,
+    OptionId::Pixels, OptionId::PcGraphics};
+
+// Options that choose among the 256 codes of a code page, which a set of
+// characters replaces.
+constexpr std::array CodePageOnly{OptionId::Script, OptionId::Encoding, OptionId::Codes, OptionId::PcGraphics};
 
 // getopt reports a long option by its place in the table counted from above every
 // letter, so a refusal says which option it was and whether it was spelt long or short.
@@ -179,7 +190,7 @@ public:
 private:
   void Apply(const CommandOption& option, std::string_view value) {
     DumpOptions& o = outcome_.Options;
-    seen_[static_cast<std::size_t>(option.Id)] = true;
+    ++seen_[static_cast<std::size_t>(option.Id)];
     switch (option.Id) {
       case OptionId::Font:
         if (value.empty()) Fail("the font name is empty");
@@ -251,10 +262,57 @@ private:
         }
         break;
       case OptionId::Widths: o.Widths = true; break;
+      case OptionId::Chars: AddCharacters(value); break;
+      case OptionId::CharsFrom:
+        if (value.empty()) Fail("--chars-from needs a file name ('-' for standard input)");
+        o.CharacterSetGiven = true;
+        o.CharacterFiles.emplace_back(value);
+        break;
+      case OptionId::RequireChars: o.RequireCharacters = true; break;
+      case OptionId::Pixels:
+        if (const auto pixels = ParseBoundedInt(value, MinPixelSize, MaxPixelSize)) {
+          o.PixelSize = *pixels;
+        } else {
+          Fail("pixel size " + Quoted(value) + " is not a whole number from " + std::to_string(MinPixelSize) +
+               " to " + std::to_string(MaxPixelSize));
+        }
+        break;
+      case OptionId::PcGraphics: o.PcGraphics = true; break;
       case OptionId::ListFonts: break;
       case OptionId::Help: Finish(RunMode::Help); break;
       case OptionId::Version: Finish(RunMode::Version); break;
     }
+  }
+
+  // Repeated --chars add up, and add to the characters of --chars-from.
+  void AddCharacters(std::string_view text) {
+    DumpOptions& o = outcome_.Options;
+    const SetParseOutcome parsed = ParseCharacterSet(text);
+    if (!parsed.Ok()) return Fail(SetFault(text, parsed));
+    o.CharacterSetGiven = true;
+    o.AllCharacters = o.AllCharacters || parsed.All;
+    o.Characters.Add(parsed.Set);
+  }
+
+  static std::string SetFault(std::string_view text, const SetParseOutcome& parsed) {
+    const std::string part = Quoted(parsed.Part);
+    switch (parsed.Status) {
+      case SetParseStatus::Parsed: break;
+      case SetParseStatus::EmptyPart:
+        if (text.find_first_not_of(" \t") == std::string_view::npos)
+          return "--chars needs a set of characters, for example U+0020-U+007E,U+00B0";
+        return "--chars " + Quoted(text) + " has an empty part (separate the parts by single commas)";
+      case SetParseStatus::UnknownForm:
+        return "--chars: " + part + " is no code point or range (use U+XXXX or 0xXX, hexadecimal, " +
+               "a range such as U+0400-U+045F, or all)";
+      case SetParseStatus::ReversedRange: return "--chars: the range " + part + " ends before it starts";
+      case SetParseStatus::Surrogate:
+        return "--chars: " + part + " names a surrogate (U+D800 to U+DFFF), which is no character";
+      case SetParseStatus::BeyondUnicode: return "--chars: " + part + " goes past U+10FFFF, the last code point";
+      case SetParseStatus::AllNotAlone:
+        return "--chars all takes every character the face maps and cannot be combined with others";
+    }
+    return {};
   }
 
   void SetScript(std::string_view key) {
@@ -285,7 +343,8 @@ private:
     if (outcome_.Ok()) outcome_.Error = std::move(message);
   }
 
-  [[nodiscard]] bool Seen(OptionId id) const { return seen_[static_cast<std::size_t>(id)]; }
+  [[nodiscard]] bool Seen(OptionId id) const { return seen_[static_cast<std::size_t>(id)] > 0; }
+  [[nodiscard]] bool Repeated(OptionId id) const { return seen_[static_cast<std::size_t>(id)] > 1; }
 
   void CheckCombination() {
     DumpOptions& o = outcome_.Options;
@@ -321,6 +380,26 @@ private:
         return Fail("array name " + Quoted(o.ArrayName) + " " + fault);
     }
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
+    if (Seen(OptionId::Pixels) && Seen(OptionId::Size)) return Fail("--size and --pixels exclude each other");
+    if (o.CharacterSetGiven) {
+      if (o.AllCharacters && (Repeated(OptionId::Chars) || Seen(OptionId::CharsFrom)))
+        return Fail("--chars all takes every character the face maps and cannot be combined with others");
+      for (OptionId id : CodePageOnly) {
+        if (!Seen(id)) continue;
+        const std::string spelling = Spelling(OptionFor(id));
+        if (id == OptionId::Codes)
+          return Fail("--codes chooses among the 256 codes; with a set of characters, --show, --preview and the "
+                      "font file hold the set itself");
+        if (id == OptionId::PcGraphics)
+          return Fail("--pc-graphics draws the control codes of a code page; in a set of characters, name the "
+                      "pictures themselves (U+263A-U+263C, U+2190-U+2195)");
+        return Fail(spelling + " chooses the code page of the 256 codes and does not apply to a set of characters");
+      }
+    } else if (o.RequireCharacters) {
+      return Fail("--require-chars needs a set of characters, from --chars or --chars-from");
+    }
+    if (o.PcGraphics && !o.Encoding && o.Charset == SYMBOL_CHARSET)
+      return Fail("--pc-graphics needs a code page; the symbol script draws the face's own pictures");
     const FormatOptions takesCodes{FormatOption::CodeRange, FormatOption::CodeSubset};
     if (codesGiven_ && !o.Show && o.Preview.empty() && !o.Format->Takes.Intersects(takesCodes))
       return Fail("--codes needs --show, --preview or --format " + FormatNames(takesCodes));
@@ -354,7 +433,7 @@ private:
   }
 
   ParseOutcome outcome_;
-  std::array<bool, CommandOptions.size()> seen_{};
+  std::array<int, CommandOptions.size()> seen_{};  // how often each option was given
   bool codesGiven_ = false;
   bool finished_ = false;
 };

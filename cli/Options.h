@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Capture.h"
+#include "CharacterSet.h"
 #include "CodePage.h"
 #include "FormatInput.h"
 #include "Graphics.h"
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The command line of tarnby-dump, parsed into one description of the run.
 
@@ -43,12 +45,23 @@ struct DumpOptions {
 
   std::string Font;  // a family name or a font file; empty for the start-up font
   int PointSize = DefaultPointSize;
+  int PixelSize = 0;  // --pixels: an em of this many pixels in place of PointSize; 0 for none
   TFontStyles Style;
   TFontCharset Charset = DEFAULT_CHARSET;
   std::string ScriptKey = "western";
   // --encoding: any single-byte character set iconv knows, in place of the script's.
   std::optional<CodePage> Encoding;
   std::string EncodingName;
+  bool PcGraphics = false;  // codes 0x01..0x1F and 0x7F are the IBM PC's pictures
+
+  // A set of Unicode characters in place of the 256 codes: those --chars
+  // names, every one the face maps (--chars all), and those of the texts of
+  // --chars-from ("-" is standard input), read when the run starts.
+  bool CharacterSetGiven = false;
+  CharacterSet Characters;
+  bool AllCharacters = false;
+  std::vector<std::string> CharacterFiles;
+  bool RequireCharacters = false;  // a character the face lacks fails the run
 
   std::string Output;  // the font file; "-" is standard output, empty for none
   const FormatSpec* Format = &DefaultFormat();  // a row of OutputFormats()
@@ -83,6 +96,10 @@ struct ParseOutcome {
 
 // "65", "0x41-0x5A", "0x30-0x39,0x41": codes 0..255, decimal or 0x hex.
 [[nodiscard]] bool ParseCodes(std::string_view text, CodeSet& codes);
+// --pixels: the em's smallest and largest size in pixels.
+inline constexpr int MinPixelSize = 4;
+inline constexpr int MaxPixelSize = SurfaceSize;
+
 // "16x16": W a positive multiple of 8, H positive, both at most MaxCellSide (72).
 // ("tight", the capture's narrow cell, is an option of its own.)
 [[nodiscard]] bool ParseCell(std::string_view text, int& width, int& height);

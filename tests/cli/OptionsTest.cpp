@@ -177,7 +177,50 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"HelpWinsOverWhatFollows", {"--help", "--bogus", "-s", "99"},
                      [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Help); }},
         AcceptedCase{"ShortHelp", {"-h"}, [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Help); }},
-        AcceptedCase{"Version", {"--version"}, [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Version); }}),
+        AcceptedCase{"Version", {"--version"}, [](const DumpOptions& o) { EXPECT_EQ(o.Mode, RunMode::Version); }},
+        AcceptedCase{"CharsNameASetInPlaceOfTheCodes", {"--chars", "U+0041-U+0043,0xB0", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_TRUE(o.CharacterSetGiven);
+                       EXPECT_FALSE(o.AllCharacters);
+                       EXPECT_EQ(o.Characters.Characters(), (std::vector<char32_t>{0x41, 0x42, 0x43, 0xB0}));
+                       EXPECT_TRUE(o.CharacterFiles.empty());
+                     }},
+        AcceptedCase{"CharsAndTextsAddUp",
+                     {"--chars", "U+42", "--chars", "U+41", "--chars-from", "menu.txt", "--chars-from", "-", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Characters.Characters(), (std::vector<char32_t>{0x41, 0x42}));
+                       EXPECT_EQ(o.CharacterFiles, (std::vector<std::string>{"menu.txt", "-"}));
+                     }},
+        AcceptedCase{"CharsAllIsResolvedLater", {"--chars", "all", "--preview", "p.png"},
+                     [](const DumpOptions& o) {
+                       EXPECT_TRUE(o.CharacterSetGiven);
+                       EXPECT_TRUE(o.AllCharacters);
+                       EXPECT_TRUE(o.Characters.Empty());
+                     }},
+        AcceptedCase{"CharsFromAloneIsASet", {"--chars-from", "strings.txt", "--require-chars", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_TRUE(o.CharacterSetGiven);
+                       EXPECT_TRUE(o.RequireCharacters);
+                       EXPECT_EQ(o.CharacterFiles, std::vector<std::string>{"strings.txt"});
+                     }},
+        AcceptedCase{"NoSetByDefault", {"--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_FALSE(o.CharacterSetGiven);
+                       EXPECT_FALSE(o.RequireCharacters);
+                       EXPECT_EQ(o.PixelSize, 0);
+                       EXPECT_FALSE(o.PcGraphics);
+                     }},
+        AcceptedCase{"PixelsInPlaceOfSize", {"--pixels", "16", "--show"},
+                     [](const DumpOptions& o) { EXPECT_EQ(o.PixelSize, 16); }},
+        AcceptedCase{"FewestPixels", {"--pixels=4"}, [](const DumpOptions& o) { EXPECT_EQ(o.PixelSize, 4); }},
+        AcceptedCase{"MostPixels", {"--pixels=72"}, [](const DumpOptions& o) { EXPECT_EQ(o.PixelSize, 72); }},
+        AcceptedCase{"PcGraphicsWithTheOemScript", {"--script", "oem", "--pc-graphics"},
+                     [](const DumpOptions& o) {
+                       EXPECT_TRUE(o.PcGraphics);
+                       EXPECT_EQ(o.Charset, OEM_CHARSET);
+                     }},
+        AcceptedCase{"PcGraphicsWithAnEncoding", {"--encoding", "CP866", "--pc-graphics"},
+                     [](const DumpOptions& o) { EXPECT_TRUE(o.PcGraphics); }}),
     [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.Name); });
 
 struct RejectedCase {
@@ -340,7 +383,53 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"ViewWithAnOutput", {"--view", "f", "--cell", "8x16", "--show", "-o", "x"},
                      "--view cannot be combined with --output"},
         RejectedCase{"ListFontsWithMore", {"--list-fonts", "-s", "8"}, "--list-fonts takes no other options"},
-        RejectedCase{"ErrorBeforeHelpWins", {"--bogus", "--help"}, "unknown option '--bogus'"}),
+        RejectedCase{"ErrorBeforeHelpWins", {"--bogus", "--help"}, "unknown option '--bogus'"},
+        RejectedCase{"CharsEmpty", {"--chars", "", "--show"},
+                     "--chars needs a set of characters, for example U+0020-U+007E,U+00B0"},
+        RejectedCase{"CharsWithAnEmptyPart", {"--chars", "U+41,,U+42", "--show"},
+                     "--chars 'U+41,,U+42' has an empty part (separate the parts by single commas)"},
+        RejectedCase{"CharsWithABareNumber", {"--chars", "U+41, 65", "--show"},
+                     "--chars: '65' is no code point or range (use U+XXXX or 0xXX, hexadecimal, a range such as U+0400-U+045F, or all)"},
+        RejectedCase{"CharsWithALiteralCharacter", {"--chars", "A-Z", "--show"},
+                     "--chars: 'A-Z' is no code point or range (use U+XXXX or 0xXX, hexadecimal, a range such as U+0400-U+045F, or all)"},
+        RejectedCase{"CharsWithAReversedRange", {"--chars", "U+005A-U+0041", "--show"},
+                     "--chars: the range 'U+005A-U+0041' ends before it starts"},
+        RejectedCase{"CharsWithASurrogate", {"--chars", "U+D800", "--show"},
+                     "--chars: 'U+D800' names a surrogate (U+D800 to U+DFFF), which is no character"},
+        RejectedCase{"CharsPastUnicode", {"--chars", "0x110000", "--show"},
+                     "--chars: '0x110000' goes past U+10FFFF, the last code point"},
+        RejectedCase{"CharsPartAtFaultEscaped", {"--chars", "U+41,\x1b[2J", "--show"},
+                     "--chars: $'\\033''[2J' is no code point or range (use U+XXXX or 0xXX, hexadecimal, a range such as U+0400-U+045F, or all)"},
+        RejectedCase{"AllBesideOtherParts", {"--chars", "all,U+41", "--show"},
+                     "--chars all takes every character the face maps and cannot be combined with others"},
+        RejectedCase{"AllBesideAnotherChars", {"--chars", "all", "--chars", "U+41", "--show"},
+                     "--chars all takes every character the face maps and cannot be combined with others"},
+        RejectedCase{"AllBesideAText", {"--chars-from", "t.txt", "--chars", "all", "--show"},
+                     "--chars all takes every character the face maps and cannot be combined with others"},
+        RejectedCase{"CharsFromWithoutAName", {"--chars-from=", "--show"},
+                     "--chars-from needs a file name ('-' for standard input)"},
+        RejectedCase{"CharsWithAScript", {"--chars", "U+41", "--script", "greek", "--show"},
+                     "--script chooses the code page of the 256 codes and does not apply to a set of characters"},
+        RejectedCase{"CharsFromWithAnEncoding", {"--encoding", "CP866", "--chars-from", "t.txt", "--show"},
+                     "--encoding chooses the code page of the 256 codes and does not apply to a set of characters"},
+        RejectedCase{"CharsWithCodes", {"--chars", "U+41", "--show", "--codes", "65"},
+                     "--codes chooses among the 256 codes; with a set of characters, --show, --preview and the font "
+                     "file hold the set itself"},
+        RejectedCase{"CharsWithPcGraphics", {"--chars", "U+41", "--show", "--pc-graphics"},
+                     "--pc-graphics draws the control codes of a code page; in a set of characters, name the pictures "
+                     "themselves (U+263A-U+263C, U+2190-U+2195)"},
+        RejectedCase{"CharsWithView", {"--view", "f", "--cell", "8x16", "--show", "--chars", "U+41"},
+                     "--view cannot be combined with --chars"},
+        RejectedCase{"RequireCharsWithoutASet", {"--require-chars", "--show"},
+                     "--require-chars needs a set of characters, from --chars or --chars-from"},
+        RejectedCase{"PixelsTooFew", {"--pixels", "3"}, "pixel size '3' is not a whole number from 4 to 72"},
+        RejectedCase{"PixelsTooMany", {"--pixels", "73"}, "pixel size '73' is not a whole number from 4 to 72"},
+        RejectedCase{"PixelsWithAUnit", {"--pixels", "12px"}, "pixel size '12px' is not a whole number from 4 to 72"},
+        RejectedCase{"PixelsAndSize", {"-s", "9", "--pixels", "12"}, "--size and --pixels exclude each other"},
+        RejectedCase{"PixelsWithView", {"--view", "f", "--cell", "8x16", "--show", "--pixels", "8"},
+                     "--view cannot be combined with --pixels"},
+        RejectedCase{"PcGraphicsWithTheSymbolScript", {"--script", "symbol", "--pc-graphics"},
+                     "--pc-graphics needs a code page; the symbol script draws the face's own pictures"}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return std::string(info.param.Name); });
 
 // Every format of the table takes the options its row names, and refuses the
