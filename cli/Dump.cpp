@@ -204,6 +204,14 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
               (asked == 1 ? " lacks the character" : " has none of the " + std::to_string(asked) + " characters") +
               " asked for: " + FirstCharacters(outcome.Missing));
   }
+  // A bitmap face is drawn from its strikes alone; an em in pixels must be one.
+  const std::vector<int>& strikes = outcome.Face.StrikePixelSizes;
+  if (options.PixelSize > 0 && !strikes.empty() && !std::ranges::binary_search(strikes, options.PixelSize)) {
+    std::string sizes;
+    for (const int size : strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
+    Failure("the bitmap face " + FaceName(outcome.Face) + " has no strike of " + std::to_string(options.PixelSize) +
+            " pixels; its strikes are " + sizes + " pixels");
+  }
   // Characters the face lacks are left out; one line says which.
   if (!outcome.Missing.empty()) {
     const std::string lack = "the face " + FaceName(outcome.Face) + " lacks " + std::to_string(outcome.Missing.size()) +
@@ -359,7 +367,11 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Captur
     key.resize(std::max<std::size_t>(key.size() + 1, 12), ' ');
     text += key + Shown(value) + "\n";
   }
-  return text + "file size:  " + std::to_string(rendering.FontFile.size()) + " bytes\n";
+  text += "file size:  " + std::to_string(rendering.FontFile.size()) + " bytes\n";
+  // The notice a derived font should keep, last, as it may be long.
+  text += "copyright:  " + (face.Copyright.empty() ? std::string("none in the face") : Shown(face.Copyright)) + "\n";
+  text += "licence:    " + (face.License.empty() ? std::string("none in the face") : Shown(face.License)) + "\n";
+  return text;
 }
 
 void WriteOut(Console& console, std::span<const std::uint8_t> bytes) {

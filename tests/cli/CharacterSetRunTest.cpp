@@ -176,8 +176,8 @@ TEST(CharacterSetRun, AllTakesEveryCharacterTheFaceMaps) {
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(InfoValue(run.Out, "characters"),
             std::to_string(mapped.size()) + ", " + CodePoint(mapped.front()) + " to " + CodePoint(mapped.back()));
-  // The info block ends with the file size; a glyph for each character follows.
-  const std::size_t art = run.Out.find('\n', run.Out.find("\nfile size:") + 1) + 1;
+  // The info block ends with the face's licence; a glyph for each character follows.
+  const std::size_t art = run.Out.find('\n', run.Out.find("\nlicence:") + 1) + 1;
   const std::vector<std::string> labels = Labels(run.Out.substr(art));
   ASSERT_EQ(labels.size(), mapped.size());
   for (std::size_t i = 0; i < mapped.size(); ++i)
@@ -369,6 +369,41 @@ TEST(PixelSize, GivesAnEmOfThatManyPixels) {
   ASSERT_EQ(odd.Status, 0) << odd.Err;
   EXPECT_EQ(InfoValue(odd.Out, "pixel size"), "13");
   EXPECT_NE(ReadWholeFile(source).find("\n * Size:   13 px em\n"), std::string::npos);
+}
+
+// A bitmap face has only its strikes: an em in pixels must be one of them.
+TEST(PixelSize, TakesABitmapFacesStrikeOfThatSizeOrRefusesListingTheStrikes) {
+  const Result strike = Dump({"-f", "Terminus", "--pixels", "16", "--info"});
+  ASSERT_EQ(strike.Status, 0) << strike.Err;
+  EXPECT_EQ(InfoValue(strike.Out, "pixel size"), "16");
+  EXPECT_EQ(InfoValue(strike.Out, "cell"), "16x16");
+
+  TempDir dir;
+  const Result none = Dump({"-f", "Terminus", "--pixels", "13", "-o", dir.File("f.bin")});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Err, "tarnby-dump: the bitmap face Terminus Medium has no strike of 13 pixels; its strikes are 12, "
+                      "14, 16, 18, 20, 22, 24, 28, 32 pixels\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+
+  // Asked in points, a bitmap face takes a strike near it, as before: 11
+  // points are 15 pixels, which Terminus lacks.
+  const Result points = Dump({"-f", "Terminus", "-s", "11", "--info"});
+  ASSERT_EQ(points.Status, 0) << points.Err;
+  EXPECT_EQ(InfoValue(points.Out, "pixel size"), "14");
+}
+
+// The face's notice closes --info, escaped as the other names of a face are.
+TEST(Info, EndsWithTheFacesCopyrightAndLicence) {
+  const Result terminus = Dump({"-f", "Terminus", "--info"});
+  ASSERT_EQ(terminus.Status, 0) << terminus.Err;
+  EXPECT_TRUE(terminus.Out.ends_with("\ncopyright:  Copyright (C) 2019 Dimitar Toshkov Zhekov\n"
+                                     "licence:    none in the face\n"))
+      << terminus.Out;
+  const Result liberation = Dump({"-f", "Liberation Sans", "--info"});
+  ASSERT_EQ(liberation.Status, 0) << liberation.Err;
+  EXPECT_EQ(InfoValue(liberation.Out, "copyright"),
+            "'Digitized data copyright (c) 2010 Google Corporation. '$'\\n''Copyright (c) 2012 Red Hat, Inc.'");
+  EXPECT_EQ(InfoValue(liberation.Out, "licence"), "Licensed under the SIL Open Font License, Version 1.1");
 }
 
 TEST(PcGraphics, DrawsTheControlCodesAsThePcsPictures) {
