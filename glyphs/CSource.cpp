@@ -21,7 +21,8 @@ std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSou
                                         std::span<const std::uint8_t> fontFile, std::span<const int> widths) {
   const int w = header.CellWidth;
   const int c = header.CellHeight;
-  const std::size_t record = FontRecordSize(w, c);
+  const int depth = header.Depth;
+  const std::size_t record = FontRecordSize(w, c, depth);
   const bool set = !header.Characters.empty();
   const std::size_t records = set ? header.Characters.size() : GlyphCount;
   // A line ends with each band when the record is band after band (a strip,
@@ -46,21 +47,25 @@ std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSou
   text += " * Cell:   W x C = " + std::to_string(w) + " x " + std::to_string(c) + " pixels\n";
   text += " * Line:   baseline at row " + std::to_string(header.Baseline) + " from the top; widest advance " +
           std::to_string(header.WidestAdvance) + " pixels\n";
+  const std::string recordSize = FontRecordSizeText(depth);
   if (set) {
-    text += " * Record: " + Decimal(record) + " bytes ((W/8) x C) for each of the " + Decimal(records) +
+    text += " * Record: " + Decimal(record) + " bytes (" + recordSize + ") for each of the " + Decimal(records) +
             " characters,\n";
     text += " *         in code point order, " + Decimal(record * records) + " bytes in all (" + Decimal(records) +
-            " x (W/8) x C)\n";
+            " x " + recordSize + ")\n";
     text += CommentLines("Chars:  ", "record c holds the character " + codePoints +
                                          "[c]; the table is ascending, for a binary search.");
   } else {
-    text += " * Record: " + Decimal(record) + " bytes ((W/8) x C) for each code 0..255, in code order,\n";
-    text += " *         " + Decimal(record * 256) + " bytes in all (32 x W x C)\n";
+    text += " * Record: " + Decimal(record) + " bytes (" + recordSize + ") for each code 0..255, in code order,\n";
+    text += " *         " + Decimal(record * 256) + " bytes in all (" + FontFileSizeText(depth) + ")\n";
   }
-  text += CommentLines("Layout: ", std::string(spec.Name) + ": " + RecordOrderText(header.Layout) + ".");
-  text += " * Bits:   " + BitOrderText(header.Layout) + "; a 1 bit is ink.\n";
+  text += CommentLines("Layout: ", std::string(spec.Name) + ": " + RecordOrderText(header.Layout, depth) + ".");
+  const std::string ink = depth == 1 ? "a 1 bit is ink"
+                                     : "0 is background, " + std::to_string(TopValue(depth)) + " full ink";
+  text += " * Bits:   " + BitOrderText(header.Layout, depth) + "; " + ink + ".\n";
   text += " * Offset: the byte for " + terms + " is at\n";
-  text += " *         " + OffsetFormula(header.Layout) + ", here " + OffsetFormula(header.Layout, w, c) + ".\n";
+  text += " *         " + OffsetFormula(header.Layout, depth) + ", here " + OffsetFormula(header.Layout, w, c, depth) +
+          ".\n";
   text += " * On AVR the array stays in program memory: read it with pgm_read_byte.\n";
   text += NoticeBlock(header.Copyright, header.License);
   text += " */\n";
@@ -196,7 +201,8 @@ std::vector<std::uint8_t> CaptureCSource(const FontImage& image, const ResolvedF
                              WidestAdvance(image),
                              image.CodePoints,
                              face.Copyright,
-                             face.License};
+                             face.License,
+                             image.Depth};
   std::vector<int> widths;
   if (choice.Widths)
     for (const GlyphMetrics& metrics : image.Metrics) widths.push_back(metrics.Advance);

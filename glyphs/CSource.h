@@ -34,6 +34,7 @@ struct CSourceHeader {
   std::vector<char32_t> Characters{};
   std::string Copyright{};  // the face's notice, kept in the comment
   std::string License{};
+  int Depth = 1;          // bits per pixel
 };
 
 // The identifiers the C array's file declares from its name and uses itself.

@@ -24,6 +24,12 @@ namespace {
   return cell <= std::numeric_limits<std::size_t>::max() / GlyphCount;
 }
 
+// Why a cell, layout and depth cannot be read, or Read when they can.
+[[nodiscard]] ReadStatus ReadRefusal(int cellWidth, int cellHeight, FontLayout layout, int depth) {
+  if (!ValidCell(cellWidth, cellHeight, layout)) return ReadStatus::BadCellSize;
+  return LayoutTakesDepth(layout, depth) ? ReadStatus::Read : ReadStatus::BadDepth;
+}
+
 // Until the FIFO holds data, or a writer has come and gone; a FIFO opened
 // without blocking reports no hang-up before its first writer.
 void WaitForWriter(int fd) {
@@ -33,6 +39,10 @@ void WaitForWriter(int fd) {
 }
 
 }  // namespace
+
+std::string FontRecordSizeText(int depth) { return RowBytesText(depth) + " x C"; }
+
+std::string FontFileSizeText(int depth) { return std::to_string(32 * depth) + " x W x C"; }
 
 std::vector<std::uint8_t> EncodeFontFile(const FontImage& image, FontLayout layout) {
   return EncodeLayout(image, layout);
@@ -44,14 +54,12 @@ SaveStatus WriteFontFile(const std::string& path, const FontImage& image) {
 }
 
 ReadOutcome DecodeFontFile(const std::uint8_t* data, std::size_t size, int cellWidth, int cellHeight,
-                           FontImage& image, FontLayout layout) {
+                           FontImage& image, FontLayout layout, int depth) {
   ReadOutcome outcome;
   outcome.ActualSize = size;
-  if (!ValidCell(cellWidth, cellHeight, layout)) {
-    outcome.Status = ReadStatus::BadCellSize;
-    return outcome;
-  }
-  outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight);
+  outcome.Status = ReadRefusal(cellWidth, cellHeight, layout, depth);
+  if (outcome.Status != ReadStatus::Read) return outcome;
+  outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight, depth);
   if (size != outcome.ExpectedSize) {
     outcome.Status = ReadStatus::WrongSize;
     return outcome;
@@ -59,23 +67,22 @@ ReadOutcome DecodeFontFile(const std::uint8_t* data, std::size_t size, int cellW
 
   std::vector<std::uint8_t> pixels(GlyphCount * static_cast<std::size_t>(cellWidth) *
                                    static_cast<std::size_t>(cellHeight));
-  DecodeLayout(data, GlyphCount, cellWidth, cellHeight, layout, pixels.data());
+  DecodeLayout(data, GlyphCount, cellWidth, cellHeight, layout, pixels.data(), depth);
   image.CellWidth = cellWidth;
   image.CellHeight = cellHeight;
   image.Codes = GlyphCount;
   image.Pixels = std::move(pixels);
   image.Baseline = 0;  // a file holds pixels only
   image.Metrics.clear();
+  image.Depth = depth;
   return outcome;
 }
 
-ReadOutcome ReadFontStream(int fd, int cellWidth, int cellHeight, FontImage& image, FontLayout layout) {
+ReadOutcome ReadFontStream(int fd, int cellWidth, int cellHeight, FontImage& image, FontLayout layout, int depth) {
   ReadOutcome outcome;
-  if (!ValidCell(cellWidth, cellHeight, layout)) {
-    outcome.Status = ReadStatus::BadCellSize;
-    return outcome;
-  }
-  outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight);
+  outcome.Status = ReadRefusal(cellWidth, cellHeight, layout, depth);
+  if (outcome.Status != ReadStatus::Read) return outcome;
+  outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight, depth);
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     outcome.Status = S_ISDIR(st.st_mode) ? ReadStatus::CouldNotOpen : ReadStatus::CouldNotRead;
@@ -106,30 +113,28 @@ ReadOutcome ReadFontStream(int fd, int cellWidth, int cellHeight, FontImage& ima
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  outcome = DecodeFontFile(bytes.data(), bytes.size(), cellWidth, cellHeight, image, layout);
+  outcome = DecodeFontFile(bytes.data(), bytes.size(), cellWidth, cellHeight, image, layout, depth);
   outcome.Longer = bytes.size() > outcome.ExpectedSize;
   return outcome;
 }
 
 ReadOutcome ReadFontFile(const std::string& path, int cellWidth, int cellHeight, FontImage& image,
-                         FontLayout layout) {
+                         FontLayout layout, int depth) {
   ReadOutcome outcome;
-  if (!ValidCell(cellWidth, cellHeight, layout)) {
-    outcome.Status = ReadStatus::BadCellSize;
-    return outcome;
-  }
+  outcome.Status = ReadRefusal(cellWidth, cellHeight, layout, depth);
+  if (outcome.Status != ReadStatus::Read) return outcome;
   const FileForReading file = OpenForReading(path);
   if (file.Fd < 0) {
     outcome.Status = ReadStatus::CouldNotOpen;
     outcome.Error = file.Error;
-    outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight);
+    outcome.ExpectedSize = FontFileSize(cellWidth, cellHeight, depth);
     return outcome;
   }
   const int fd = file.Fd;
   // A FIFO is read as the stream it is, once its writer has come: before
   // that, a read would find the end at once.
   if (file.Type == S_IFIFO) WaitForWriter(fd);
-  outcome = ReadFontStream(fd, cellWidth, cellHeight, image, layout);
+  outcome = ReadFontStream(fd, cellWidth, cellHeight, image, layout, depth);
   if (close(fd) != 0 && outcome.Status == ReadStatus::Read) {
     outcome.Status = ReadStatus::CouldNotRead;
     outcome.Error = errno;

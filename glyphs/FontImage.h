@@ -15,6 +15,13 @@ struct InkRows {
   [[nodiscard]] const std::uint8_t* Row(int y) const { return First + static_cast<std::size_t>(y) * Stride; }
 };
 
+// The bits per pixel an image may hold: one (ink or background), or grey of
+// 2, 4 or 8 bits.
+inline constexpr int PixelDepths[] = {1, 2, 4, 8};
+[[nodiscard]] constexpr bool IsPixelDepth(int depth) { return depth == 1 || depth == 2 || depth == 4 || depth == 8; }
+// The value of full ink at `depth` bits: 1, 3, 15 or 255.
+[[nodiscard]] constexpr int TopValue(int depth) { return (1 << depth) - 1; }
+
 // A copy of a glyph table in one cell: what the outputs, the read-back and
 // the tests work on, so none of them reads the live table while it changes.
 struct FontImage {

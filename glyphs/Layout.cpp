@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Layout.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -9,12 +10,12 @@
 namespace {
 
 constexpr std::array<LayoutSpec, 6> Specs{{
-    {FontLayout::Strips, "strips", false, true, true, "the Tarnby window's files"},
-    {FontLayout::Rows, "rows", false, false, true, "Adafruit GFX, LVGL, PBM rasters"},
-    {FontLayout::RowsLsb, "rows-lsb", false, false, false, "XBM"},
-    {FontLayout::Pages, "pages", true, true, false, "SSD1306, SH1106, PCD8544, ST7565, UC1701"},
-    {FontLayout::PagesMsb, "pages-msb", true, true, true, "page controllers wired bit 7 at the top"},
-    {FontLayout::Columns, "columns", true, false, false, "column-major vertical fonts"},
+    {FontLayout::Strips, "strips", false, true, true, false, "the Tarnby window's files"},
+    {FontLayout::Rows, "rows", false, false, true, true, "Adafruit GFX, LVGL, PBM and PGM rasters, grey OLEDs"},
+    {FontLayout::RowsLsb, "rows-lsb", false, false, false, false, "XBM"},
+    {FontLayout::Pages, "pages", true, true, false, false, "SSD1306, SH1106, PCD8544, ST7565, UC1701"},
+    {FontLayout::PagesMsb, "pages-msb", true, true, true, false, "page controllers wired bit 7 at the top"},
+    {FontLayout::Columns, "columns", true, false, false, false, "column-major vertical fonts"},
 }};
 
 // The record as a grid: Bands bands of 8 pixels, each crossed at Positions places.
@@ -24,9 +25,10 @@ struct Grid {
   [[nodiscard]] std::size_t Record() const { return Bands * Positions; }
 };
 
-Grid GridOf(const LayoutSpec& spec, int cellWidth, int cellHeight) {
+// A row byte holds 8 / depth pixels, so a row of W pixels is W x depth / 8 bytes.
+Grid GridOf(const LayoutSpec& spec, int cellWidth, int cellHeight, int depth = 1) {
   const auto w = static_cast<std::size_t>(cellWidth), c = static_cast<std::size_t>(cellHeight);
-  return spec.PageBytes ? Grid{c / 8, w} : Grid{w / 8, c};
+  return spec.PageBytes ? Grid{c / 8, w} : Grid{w * static_cast<std::size_t>(depth) / 8, c};
 }
 
 std::size_t OffsetInRecord(const LayoutSpec& spec, const Grid& grid, std::size_t band, std::size_t position) {
@@ -35,20 +37,21 @@ std::size_t OffsetInRecord(const LayoutSpec& spec, const Grid& grid, std::size_t
 
 // The names the formula gives its counts and indices.
 struct Words {
-  const char* Bands;      // "(W/8)"
-  const char* Positions;  // "C"
-  const char* Band;       // "j"
-  const char* Position;   // "k"
-  const char* Record;     // "(W/8) * C"
+  std::string Bands;      // "(W/8)"
+  std::string Positions;  // "C"
+  std::string Band;       // "j"
+  std::string Position;   // "k"
+  std::string Record;     // "(W/8) * C"
 };
 
-Words WordsOf(const LayoutSpec& spec) {
-  return spec.PageBytes ? Words{"(C/8)", "W", "p", "x", "W * (C/8)"} : Words{"(W/8)", "C", "j", "k", "(W/8) * C"};
+Words WordsOf(const LayoutSpec& spec, int depth) {
+  if (spec.PageBytes) return {"(C/8)", "W", "p", "x", "W * (C/8)"};
+  return {RowBytesText(depth), "C", "j", "k", RowBytesText(depth) + " * C"};
 }
 
-std::string Formula(const LayoutSpec& spec, const std::string& record, const std::string& bands,
+std::string Formula(const LayoutSpec& spec, int depth, const std::string& record, const std::string& bands,
                     const std::string& positions) {
-  const Words words = WordsOf(spec);
+  const Words words = WordsOf(spec, depth);
   if (spec.BandsFirst)
     return "c * " + record + " + " + words.Band + " * " + positions + " + " + words.Position;
   return "c * " + record + " + " + words.Position + " * " + bands + " + " + words.Band;
@@ -116,6 +119,37 @@ void EncodeRecords(const FontImage& image, const LayoutSpec& spec, const Grid& g
   }
 }
 
+// Grey rows: every row is whole bytes and a byte never spans two rows, so the
+// glyphs' pixels, row after row and code after code, pack into the file's
+// bytes as one stream, 8 / depth pixels a byte, the first in the top bits.
+void EncodeGrey(const std::uint8_t* pixels, std::size_t count, int depth, std::uint8_t* bytes) {
+  const auto top = static_cast<std::uint8_t>(TopValue(depth));
+  if (depth == 8) {
+    std::memcpy(bytes, pixels, count);
+    return;
+  }
+  const int perByte = 8 / depth;
+  for (std::size_t i = 0; i < count; i += static_cast<std::size_t>(perByte)) {
+    unsigned byte = 0;
+    for (int k = 0; k < perByte; ++k) byte = (byte << depth) | std::min(pixels[i + static_cast<std::size_t>(k)], top);
+    *bytes++ = static_cast<std::uint8_t>(byte);
+  }
+}
+
+void DecodeGrey(const std::uint8_t* bytes, std::size_t count, int depth, std::uint8_t* pixels) {
+  if (depth == 8) {
+    std::memcpy(pixels, bytes, count);
+    return;
+  }
+  const int perByte = 8 / depth;
+  const auto top = static_cast<unsigned>(TopValue(depth));
+  for (std::size_t i = 0; i < count; i += static_cast<std::size_t>(perByte)) {
+    const unsigned byte = *bytes++;
+    for (int k = 0; k < perByte; ++k)
+      pixels[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((byte >> (8 - depth * (k + 1))) & top);
+  }
+}
+
 }  // namespace
 
 std::span<const LayoutSpec> Layouts() { return Specs; }
@@ -143,36 +177,65 @@ std::string LayoutNames() {
   return names;
 }
 
+std::string LayoutNames(int depth) {
+  std::string names;
+  for (const LayoutSpec& spec : Specs) {
+    if (!LayoutTakesDepth(spec.Id, depth)) continue;
+    if (!names.empty()) names += ", ";
+    names += spec.Name;
+  }
+  return names;
+}
+
+bool LayoutTakesDepth(FontLayout layout, int depth) {
+  return depth == 1 || (IsPixelDepth(depth) && LayoutSpecOf(layout).TakesGrey);
+}
+
 bool LayoutFitsCell(FontLayout layout, int cellWidth, int cellHeight) {
   if (cellWidth <= 0 || cellWidth % 8 != 0 || cellHeight <= 0) return false;
   return !LayoutSpecOf(layout).PageBytes || cellHeight % 8 == 0;
 }
 
-std::string RecordOrderText(FontLayout layout) {
+std::string RowBytesText(int depth) {
+  switch (depth) {
+    case 2: return "(W/4)";
+    case 4: return "(W/2)";
+    case 8: return "W";
+    default: return "(W/8)";
+  }
+}
+
+std::string RecordOrderText(FontLayout layout, int depth) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
   if (spec.PageBytes)
     return spec.BandsFirst ? "pages of 8 rows, top to bottom; in each, one byte per column, left to right"
                            : "columns left to right; in each, one byte per page, top to bottom";
-  return spec.BandsFirst ? "vertical strips 8 pixels wide, left to right; in each, one byte per row, top to bottom"
-                         : "rows top to bottom; in each, W/8 bytes left to right";
+  if (spec.BandsFirst) return "vertical strips 8 pixels wide, left to right; in each, one byte per row, top to bottom";
+  std::string bytes = RowBytesText(depth);
+  if (bytes.front() == '(') bytes = bytes.substr(1, bytes.size() - 2);
+  return "rows top to bottom; in each, " + bytes + " bytes left to right";
 }
 
-std::string BitOrderText(FontLayout layout) {
+std::string BitOrderText(FontLayout layout, int depth) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
+  if (depth == 8) return "one byte a pixel";
+  if (depth > 1)
+    return std::to_string(depth) + " bits a pixel, the leftmost pixel in bits 7.." + std::to_string(8 - depth);
   const std::string bit = spec.FirstPixelInBit7 ? "bit 7" : "bit 0";
   return bit + (spec.PageBytes ? " is the top row of the page" : " is the leftmost pixel");
 }
 
-std::string OffsetFormula(FontLayout layout) {
+std::string OffsetFormula(FontLayout layout, int depth) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
-  const Words words = WordsOf(spec);
-  return Formula(spec, words.Record, words.Bands, words.Positions);
+  const Words words = WordsOf(spec, depth);
+  return Formula(spec, depth, words.Record, words.Bands, words.Positions);
 }
 
-std::string OffsetFormula(FontLayout layout, int cellWidth, int cellHeight) {
+std::string OffsetFormula(FontLayout layout, int cellWidth, int cellHeight, int depth) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
-  const Grid grid = GridOf(spec, cellWidth, cellHeight);
-  return Formula(spec, std::to_string(grid.Record()), std::to_string(grid.Bands), std::to_string(grid.Positions));
+  const Grid grid = GridOf(spec, cellWidth, cellHeight, depth);
+  return Formula(spec, depth, std::to_string(grid.Record()), std::to_string(grid.Bands),
+                 std::to_string(grid.Positions));
 }
 
 std::string OffsetTerms(FontLayout layout) {
@@ -211,6 +274,14 @@ std::vector<std::uint8_t> EncodeLayout(const FontImage& image, FontLayout layout
   if (image.Codes <= 0 || image.Cropped() || !image.PixelsMatch() ||
       !LayoutFitsCell(layout, image.CellWidth, image.CellHeight))
     return {};
+  if (image.Depth != 1) {
+    if (!LayoutTakesDepth(layout, image.Depth)) return {};
+    const Grid grid = GridOf(spec, image.CellWidth, image.CellHeight, image.Depth);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Codes) * grid.Record());
+    EncodeGrey(image.Pixels.data(), static_cast<std::size_t>(image.Codes) * image.GlyphBytes(), image.Depth,
+               bytes.data());
+    return bytes;
+  }
   const Grid grid = GridOf(spec, image.CellWidth, image.CellHeight);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Codes) * grid.Record());
   // Pixels are 0 and 1 as a rule; any other value counts as ink, at some cost.
@@ -224,9 +295,16 @@ std::vector<std::uint8_t> EncodeLayout(const FontImage& image, FontLayout layout
 }
 
 void DecodeLayout(const std::uint8_t* data, int codes, int cellWidth, int cellHeight, FontLayout layout,
-                  std::uint8_t* pixels) {
+                  std::uint8_t* pixels, int depth) {
   const LayoutSpec& spec = LayoutSpecOf(layout);
   if (codes <= 0 || !LayoutFitsCell(layout, cellWidth, cellHeight)) return;
+  if (depth != 1) {
+    if (LayoutTakesDepth(layout, depth))
+      DecodeGrey(data, static_cast<std::size_t>(codes) * static_cast<std::size_t>(cellWidth) *
+                           static_cast<std::size_t>(cellHeight),
+                 depth, pixels);
+    return;
+  }
   const Grid grid = GridOf(spec, cellWidth, cellHeight);
   const auto width = static_cast<std::size_t>(cellWidth);
   const std::size_t glyphBytes = width * static_cast<std::size_t>(cellHeight);

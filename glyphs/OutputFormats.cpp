@@ -91,8 +91,10 @@ using enum FormatOption;
 
 // Every format takes the tight cell: the capture makes it, whatever is written.
 constexpr FormatSpec Formats[] = {
-    {"bin", "Headerless file", ".bin", true, {Layout, TightCell}, "headerless binary", "", &HeaderlessFile},
-    {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name}, "C source", "", &CArray, CArrayFileNames},
+    {"bin", "Headerless file", ".bin", true, {Layout, TightCell, Depth}, "headerless binary", "", &HeaderlessFile, {},
+     false, 1, 8},
+    {"c", "C array", ".c", false, {Layout, TightCell, Widths, Name, Depth}, "C source", "", &CArray, CArrayFileNames,
+     false, 1, 8},
     {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont, {}, true},
     {"psf", "PSF2", ".psf", true, {TightCell}, "PSF2, for the Linux console", "", &Psf2Font},
     {"psf1", "PSF1", ".psf", true, {TightCell}, "PSF1, for a cell 8 pixels wide",
@@ -110,17 +112,21 @@ constexpr FormatSpec Formats[] = {
 };
 
 // "a, b or c".
-template <typename Keep>
-std::string NameList(Keep keep) {
-  std::vector<std::string_view> names;
-  for (const FormatSpec& format : Formats)
-    if (keep(format)) names.push_back(format.Name);
+std::string ListText(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
     list += names[i];
   }
   return list;
+}
+
+template <typename Keep>
+std::string NameList(Keep keep) {
+  std::vector<std::string> names;
+  for (const FormatSpec& format : Formats)
+    if (keep(format)) names.emplace_back(format.Name);
+  return ListText(names);
 }
 
 }  // namespace
@@ -144,4 +150,11 @@ std::string FormatNames(FormatOption option) {
 
 std::string FormatNames(FormatOptions options) {
   return NameList([options](const FormatSpec& format) { return format.Takes.Intersects(options); });
+}
+
+std::string DepthNames(const FormatSpec& format) {
+  std::vector<std::string> depths;
+  for (const int depth : PixelDepths)
+    if (format.HoldsDepth(depth)) depths.push_back(std::to_string(depth));
+  return ListText(depths);
 }

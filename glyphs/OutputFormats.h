@@ -4,6 +4,7 @@
 #include "CNames.h"
 #include "EnumSet.h"
 #include "FontContainer.h"
+#include "FontImage.h"
 #include "FormatInput.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ enum class FormatOption : std::uint8_t {
   Name,       // --name: what the file declares
   CodeRange,  // --codes: the file holds the codes from the lowest chosen to the highest
   CodeSubset,  // --codes: the file holds only the codes chosen
+  Depth,      // --bpp: the bits per pixel, grey of 2, 4 or 8 bits as well as one
 };
 using FormatOptions = TSet<FormatOption>;
 
@@ -45,8 +47,15 @@ struct FormatSpec {
   // may keep only the ink boxes (FontImage::InkStarts); the others need
   // whole cells.
   bool Crops = false;
+  // The bits per pixel its files hold: those of PixelDepths from the lowest,
+  // which is what it is written in unless another is chosen, to the highest.
+  int LowestDepth = 1;
+  int HighestDepth = 1;
 
   [[nodiscard]] constexpr bool Has(FormatOption option) const { return Takes.Contains(option); }
+  [[nodiscard]] constexpr bool HoldsDepth(int depth) const {
+    return IsPixelDepth(depth) && depth >= LowestDepth && depth <= HighestDepth;
+  }
 };
 
 // In the order --help and the window list them; the first is the default.
@@ -59,3 +68,5 @@ struct FormatSpec {
 // The same of the formats that take `option`, or any of `options`: "c or gfx".
 [[nodiscard]] std::string FormatNames(FormatOption option);
 [[nodiscard]] std::string FormatNames(FormatOptions options);
+// The bits per pixel a format holds, as a list for a message: "1, 2, 4 or 8".
+[[nodiscard]] std::string DepthNames(const FormatSpec& format);
