@@ -224,11 +224,11 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
 }
 
 // What cells of the layout a file of this size could hold, as a hint after a mismatch.
-std::string FittingCells(std::size_t size, FontLayout layout) {
+std::string FittingCells(std::size_t size, FontLayout layout, int depth) {
   std::string cells;
   for (int width = 8; width <= SurfaceSize; width += 8) {
     for (int height = 1; height <= SurfaceSize; ++height) {
-      if (FontFileSize(width, height) != size || !LayoutFitsCell(layout, width, height)) continue;
+      if (FontFileSize(width, height, depth) != size || !LayoutFitsCell(layout, width, height)) continue;
       cells += (cells.empty() ? "" : ", ") + CellText(width, height);
     }
   }
@@ -239,22 +239,31 @@ FontImage ReadImage(const DumpOptions& options) {
   FontImage image;
   const bool standardInput = options.ViewFile == "-";
   const ReadOutcome outcome =
-      standardInput ? ReadFontStream(STDIN_FILENO, options.CellWidth, options.CellHeight, image, options.Layout)
-                    : ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image, options.Layout);
+      standardInput
+          ? ReadFontStream(STDIN_FILENO, options.CellWidth, options.CellHeight, image, options.Layout, options.Depth)
+          : ReadFontFile(options.ViewFile, options.CellWidth, options.CellHeight, image, options.Layout,
+                         options.Depth);
   const std::string file = standardInput ? std::string("standard input") : Quoted(options.ViewFile);
   const std::string cell = CellText(options.CellWidth, options.CellHeight);
   switch (outcome.Status) {
     case ReadStatus::Read: break;
     case ReadStatus::BadCellSize:
       UsageError("bad cell " + cell + " for layout " + std::string(LayoutSpecOf(options.Layout).Name));
+    case ReadStatus::BadDepth:
+      UsageError("the " + std::string(LayoutSpecOf(options.Layout).Name) + " layout holds no pixels of " +
+                 std::to_string(options.Depth) + " bits");
     case ReadStatus::WrongSize: {
+      // At one bit a pixel the cell alone says the size; grey says its depth too.
+      const std::string formula =
+          FontFileSizeText(options.Depth) +
+          (options.Depth == 1 ? std::string() : " at " + std::to_string(options.Depth) + " bits a pixel");
       if (outcome.Longer) {
         UsageError(file + " holds more than the " + std::to_string(outcome.ExpectedSize) + " bytes a " + cell +
-                   " cell needs (32 x W x C)");
+                   " cell needs (" + formula + ")");
       }
       std::string message = file + " holds " + std::to_string(outcome.ActualSize) + " bytes, but a " + cell +
-                            " cell needs " + std::to_string(outcome.ExpectedSize) + " (32 x W x C)";
-      const std::string fitting = FittingCells(outcome.ActualSize, options.Layout);
+                            " cell needs " + std::to_string(outcome.ExpectedSize) + " (" + formula + ")";
+      const std::string fitting = FittingCells(outcome.ActualSize, options.Layout, options.Depth);
       message += fitting.empty() ? "; no cell up to 72x72 fits" : "; cells that fit: " + fitting;
       UsageError(message);
     }

@@ -22,7 +22,7 @@ enum class OptionId {
   Font, Size, Bold, Italic, Underline, StrikeOut, Script, Encoding,
   Output, Format, Name, Preview, Scale, Show, Codes, Info,
   View, Cell, ListFonts, Help, Version, Layout, Widths,
-  Chars, CharsFrom, RequireChars, Pixels, PcGraphics,
+  Chars, CharsFrom, RequireChars, Pixels, PcGraphics, Depth,
 };
 
 struct CommandOption {
@@ -32,7 +32,7 @@ struct CommandOption {
   OptionId Id;
 };
 
-constexpr std::array<CommandOption, 28> CommandOptions{{
+constexpr std::array<CommandOption, 29> CommandOptions{{
     {"font", 'f', true, OptionId::Font},
     {"size", 's', true, OptionId::Size},
     {"bold", 0, false, OptionId::Bold},
@@ -61,6 +61,7 @@ constexpr std::array<CommandOption, 28> CommandOptions{{
     {"require-chars", 0, false, OptionId::RequireChars},
     {"pixels", 0, true, OptionId::Pixels},
     {"pc-graphics", 0, false, OptionId::PcGraphics},
+    {"bpp", 0, true, OptionId::Depth},
 }};
 
 // Options that only make sense when a font is captured.
@@ -278,6 +279,13 @@ private:
         }
         break;
       case OptionId::PcGraphics: o.PcGraphics = true; break;
+      case OptionId::Depth:
+        if (const auto depth = ParseBoundedInt(value, 1, 8); depth && IsPixelDepth(*depth)) {
+          o.Depth = *depth;
+        } else {
+          Fail("bits per pixel " + Quoted(value) + " is none of 1, 2, 4 or 8");
+        }
+        break;
       case OptionId::ListFonts: break;
       case OptionId::Help: Finish(RunMode::Help); break;
       case OptionId::Version: Finish(RunMode::Version); break;
@@ -368,12 +376,17 @@ private:
         {FormatOption::Widths, o.Widths, "--widths", "has no width table"},
         {FormatOption::Layout, Seen(OptionId::Layout), "--layout", "has its own order of bytes"},
         {FormatOption::TightCell, o.TightCell, "--cell tight", "keeps the cell of the em"},
+        {FormatOption::Depth, Seen(OptionId::Depth), "--bpp", "holds one bit a pixel"},
     };
     for (const auto& choice : formatChoices) {
       if (!choice.Given || o.Format->Has(choice.Option)) continue;
       return Fail(std::string(choice.Spelling) + " needs --format " + FormatNames(choice.Option) + "; the " +
                   std::string(o.Format->Name) + " format " + choice.Lack);
     }
+    if (!Seen(OptionId::Depth)) o.Depth = o.Format->LowestDepth;
+    if (!o.Format->HoldsDepth(o.Depth))
+      return Fail("--bpp " + std::to_string(o.Depth) + " needs --format " + FormatNamesHolding(o.Depth) + "; the " +
+                  std::string(o.Format->Name) + " format holds " + DepthNames(*o.Format) + " bits a pixel");
     // Checked against what the chosen format's file declares and uses.
     if (Seen(OptionId::Name)) {
       if (const std::string fault = ArrayNameFault(o.ArrayName, o.Format->Names); !fault.empty())
@@ -410,6 +423,7 @@ private:
     if (Seen(OptionId::View) || (Seen(OptionId::Cell) && !o.TightCell)) {
       if (!Seen(OptionId::View)) return Fail("--cell WxH needs --view (to capture in a narrow cell, use --cell tight)");
       if (!Seen(OptionId::Cell)) return Fail("--view needs --cell WxH");
+      if (!ChooseDepthLayout()) return;
       if (!LayoutFitsCell(o.Layout, o.CellWidth, o.CellHeight))
         return Fail("layout " + std::string(LayoutSpecOf(o.Layout).Name) + " cuts the cell into pages of 8 rows, so " +
                     std::to_string(o.CellWidth) + "x" + std::to_string(o.CellHeight) +
@@ -430,6 +444,25 @@ private:
     // what the file would hold.
     if (Seen(OptionId::Format) && o.Output.empty() && !o.Info) return Fail("--format needs --output or --info");
     if (Seen(OptionId::Layout) && o.Output.empty() && !o.Info) return Fail("--layout needs --output or --info");
+    if (o.Format->Has(FormatOption::Layout)) ChooseDepthLayout();
+  }
+
+  // Grey goes only into the layouts that take it; without --layout, the
+  // first of them is chosen.
+  bool ChooseDepthLayout() {
+    DumpOptions& o = outcome_.Options;
+    if (LayoutTakesDepth(o.Layout, o.Depth)) return true;
+    if (Seen(OptionId::Layout)) {
+      Fail("--bpp " + std::to_string(o.Depth) + " needs --layout " + LayoutNames(o.Depth) + "; the " +
+           std::string(LayoutSpecOf(o.Layout).Name) + " layout holds one bit a pixel");
+      return false;
+    }
+    for (const LayoutSpec& spec : Layouts()) {
+      if (!LayoutTakesDepth(spec.Id, o.Depth)) continue;
+      o.Layout = spec.Id;
+      break;
+    }
+    return true;
   }
 
   ParseOutcome outcome_;

@@ -69,6 +69,10 @@ struct DumpOptions {
   FontLayout Layout = FontLayout::Strips;  // of the file written, or of the file read back
   bool TightCell = false;  // --cell tight: as wide as the glyphs, not the em
   bool Widths = false;     // the C source also gives each code's advance
+  // --bpp: bits per pixel of the capture, or of the file read back; without
+  // it, the lowest the format holds. Grey (2, 4, 8) chooses a layout that
+  // takes it unless --layout is given.
+  int Depth = 1;
 
   std::string Preview;  // PNG path, empty for none
   int Scale = DefaultPreviewScale;

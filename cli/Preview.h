@@ -14,7 +14,8 @@
 // grid surrounds every cell, so the sheet is 16 x W x scale + 17 pixels wide
 // and R x C x scale + R + 1 high for R rows. Ink is black, background white,
 // the grid grey; codes left out, and the cells after a set's last glyph, are
-// light grey.
+// light grey. Grey pixels are the greys between: value v of the top value T
+// is 255 - 255 x v / T, rounded, on each channel.
 
 inline constexpr std::uint8_t PreviewInk[3] = {0x00, 0x00, 0x00};
 inline constexpr std::uint8_t PreviewBackground[3] = {0xFF, 0xFF, 0xFF};

@@ -152,6 +152,10 @@ std::string FormatNames(FormatOptions options) {
   return NameList([options](const FormatSpec& format) { return format.Takes.Intersects(options); });
 }
 
+std::string FormatNamesHolding(int depth) {
+  return NameList([depth](const FormatSpec& format) { return format.HoldsDepth(depth); });
+}
+
 std::string DepthNames(const FormatSpec& format) {
   std::vector<std::string> depths;
   for (const int depth : PixelDepths)
