@@ -171,6 +171,7 @@ std::vector<char32_t> FaceCharacterList(const TFont& font) {
 Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& console) {
   CaptureRequest request;
   request.Rule = options.TightCell ? CellRule::Tight : CellRule::AtLeastEm;
+  request.Depth = options.Depth;
   if (options.CharacterSetGiven)
     request.Characters = options.AllCharacters ? FaceCharacterList(font) : ChosenCharacters(options);
   else if (options.Encoding || options.PcGraphics)
@@ -203,6 +204,8 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
       Failure("the face " + FaceName(outcome.Face) +
               (asked == 1 ? " lacks the character" : " has none of the " + std::to_string(asked) + " characters") +
               " asked for: " + FirstCharacters(outcome.Missing));
+    case CaptureStatus::BadDepth:
+      UsageError("bits per pixel " + std::to_string(options.Depth) + " is none of 1, 2, 4 or 8");
   }
   // A bitmap face is drawn from its strikes alone; an em in pixels must be one.
   const std::vector<int>& strikes = outcome.Face.StrikePixelSizes;
@@ -361,7 +364,8 @@ std::string InfoText(const DumpOptions& options, const TFont& font, const Captur
           (options.PixelSize > 0 ? std::to_string(options.PixelSize) + " pixels" : std::to_string(font.Size()) + " pt") +
           "\n" +
           "pixel size: " + std::to_string(face.PixelSize) + "\n" +
-          "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n";
+          "cell:       " + CellText(image.CellWidth, image.CellHeight) + "\n" +
+          "depth:      " + std::to_string(image.Depth) + (image.Depth == 1 ? " bit" : " bits") + " a pixel\n";
   if (options.Format->Has(FormatOption::Layout))
     text += "layout:     " + std::string(LayoutSpecOf(options.Layout).Name) + "\n";
   text += "baseline:   row " + std::to_string(image.Baseline) + "\n" +

@@ -115,17 +115,49 @@ CaptureOutcome MeasureCodes(const TFont& font, TCanvas& canvas, CellRule rule, b
       advances, placement);
 }
 
+// How a capture reads its surface at a depth. One bit: a 16-bit 5-6-5
+// surface, where only pure black (0x0000) is ink. Grey: a 32-bit surface, the
+// font anti-aliased, and each pixel's darkness (255 less its brightest
+// channel, which is the coverage for black ink on white) quantised to the
+// depth, v = (d x (2^N - 1) + 127) / 255: to nearest, so 0 stays background
+// and 255 is full ink.
+class DepthReading {
+public:
+  explicit DepthReading(int depth) : depth_(depth) {
+    const unsigned top = static_cast<unsigned>(TopValue(depth));
+    for (unsigned d = 0; d < 256; ++d) levels_[d] = static_cast<std::uint8_t>((d * top + 127) / 255);
+  }
+  [[nodiscard]] bool Grey() const { return depth_ != 1; }
+  // Readies a bitmap and its canvas's font for the depth.
+  void Ready(TBitmap& bitmap) const {
+    bitmap.SetPixelFormat(Grey() ? TPixelFormat::pf32bit : TPixelFormat::pf16bit);
+    bitmap.Canvas().Font.Quality = Grey() ? fqAntialiased : fqNonAntialiased;
+  }
+  [[nodiscard]] static std::uint8_t Value(std::uint16_t pixel) { return pixel == 0x0000 ? 1 : 0; }
+  [[nodiscard]] std::uint8_t Value(std::uint32_t pixel) const {
+    const unsigned brightest = std::max({pixel & 0xFFu, (pixel >> 8) & 0xFFu, (pixel >> 16) & 0xFFu});
+    return levels_[255 - brightest];
+  }
+  [[nodiscard]] static constexpr std::uint16_t White(std::uint16_t) { return 0xFFFF; }
+  [[nodiscard]] static constexpr std::uint32_t White(std::uint32_t) { return 0xFFFFFFFFu; }
+
+private:
+  int depth_ = 1;
+  std::array<std::uint8_t, 256> levels_{};
+};
+
 // The 72 x 72 surface a capture draws on, with the font on its canvas.
 class CaptureSurface {
 public:
-  CaptureSurface(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding) {
+  CaptureSurface(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding, int depth)
+      : reading_(depth) {
     surface_.SetWidth(SurfaceSize);
     surface_.SetHeight(SurfaceSize);
-    surface_.SetPixelFormat(TPixelFormat::pf16bit);
     TCanvas& canvas = surface_.Canvas();
     canvas.Font = font;
     canvas.Face = std::move(face);
     canvas.Encoding = encoding;
+    reading_.Ready(surface_);
   }
   [[nodiscard]] TCanvas& Canvas() { return surface_.Canvas(); }
 
@@ -135,9 +167,16 @@ public:
     width_ = cellWidth;
     height_ = cellHeight;
     // The surface is never resized, so its rows stay where ScanLine put them.
-    for (int y = 0; y < cellHeight; ++y) rows_[static_cast<std::size_t>(y)] = surface_.ScanLine(y);
-    for (int y = 0; y < cellHeight; ++y)
-      std::memset(rows_[static_cast<std::size_t>(y)], 0xFF, SurfaceSize * sizeof(std::uint16_t));
+    for (int y = 0; y < cellHeight; ++y) {
+      const auto i = static_cast<std::size_t>(y);
+      if (reading_.Grey()) {
+        wideRows_[i] = surface_.ScanLine32(y);
+        std::memset(wideRows_[i], 0xFF, SurfaceSize * sizeof(std::uint32_t));
+      } else {
+        rows_[i] = surface_.ScanLine(y);
+        std::memset(rows_[i], 0xFF, SurfaceSize * sizeof(std::uint16_t));
+      }
+    }
   }
 
   // The cell as ink, W x C bytes into `out`, and the cell white again. Whole
@@ -145,12 +184,10 @@ public:
   // second sweep of the row so the read loop stays free of stores into the
   // surface, which the compiler could not vectorise past.
   void ReadCell(std::uint8_t* out) {
-    for (int y = 0; y < height_; ++y) {
-      std::uint16_t* row = rows_[static_cast<std::size_t>(y)];
-      for (int x = 0; x < width_; ++x) out[x] = row[x] == 0x0000 ? 1 : 0;
-      std::fill_n(row, width_, std::uint16_t{0xFFFF});
-      out += width_;
-    }
+    if (reading_.Grey())
+      ReadCellOf(wideRows_, out);
+    else
+      ReadCellOf(rows_, out);
   }
 
   // The same for a glyph whose ink the measuring pass found in the box
@@ -159,35 +196,55 @@ public:
   // what was read is returned. Outside the box the glyph drew nothing but the
   // brush, which is the white the cell is kept in.
   InkBox ReadBox(std::uint8_t* out, int left, int top, int right, int bottom) {
+    return reading_.Grey() ? ReadBoxOf(wideRows_, out, left, top, right, bottom)
+                           : ReadBoxOf(rows_, out, left, top, right, bottom);
+  }
+
+private:
+  template <typename Pixel>
+  void ReadCellOf(const std::array<Pixel*, SurfaceSize>& rows, std::uint8_t* out) {
+    for (int y = 0; y < height_; ++y) {
+      Pixel* row = rows[static_cast<std::size_t>(y)];
+      for (int x = 0; x < width_; ++x) out[x] = reading_.Value(row[x]);
+      std::fill_n(row, width_, DepthReading::White(Pixel{}));
+      out += width_;
+    }
+  }
+
+  template <typename Pixel>
+  InkBox ReadBoxOf(const std::array<Pixel*, SurfaceSize>& rows, std::uint8_t* out, int left, int top, int right,
+                   int bottom) {
     left = std::max(left, 0), top = std::max(top, 0);
     right = std::max(left, std::min(right, width_)), bottom = std::min(bottom, height_);
     int inkLeft = right, inkTop = -1, inkRight = -1, inkBottom = -1;
     for (int y = top; y < bottom; ++y) {
-      std::uint16_t* row = rows_[static_cast<std::size_t>(y)];
+      Pixel* row = rows[static_cast<std::size_t>(y)];
       std::uint8_t* line = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
       for (int x = left; x < right; ++x) {
-        if (row[x] != 0x0000) continue;
-        line[x] = 1;
+        const std::uint8_t value = reading_.Value(row[x]);
+        if (value == 0) continue;
+        line[x] = value;
         inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
         if (inkTop < 0) inkTop = y;
         inkBottom = y;
       }
-      std::fill(row + left, row + right, std::uint16_t{0xFFFF});
+      std::fill(row + left, row + right, DepthReading::White(Pixel{}));
     }
     if (inkRight < 0) return {};
     return {inkLeft, inkTop, inkRight - inkLeft + 1, inkBottom - inkTop + 1};
   }
 
-private:
   TBitmap surface_;
+  DepthReading reading_;
   std::array<std::uint16_t*, SurfaceSize> rows_{};
+  std::array<std::uint32_t*, SurfaceSize> wideRows_{};
   int width_ = 0;
   int height_ = 0;
 };
 
 CaptureOutcome Capture(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding,
-                       CellRule rule) {
-  CaptureSurface surface(font, std::move(face), encoding);
+                       CellRule rule, int depth = 1) {
+  CaptureSurface surface(font, std::move(face), encoding, depth);
   TCanvas& canvas = surface.Canvas();
   const bool pcGraphics = (encoding ? *encoding : CodePage(font.Charset)).PcGraphics();
   char sample[1];
@@ -260,10 +317,10 @@ std::vector<char32_t> Ordered(const std::vector<char32_t>& characters) {
 // A set of characters straight into `image`: measured, then each drawn,
 // read into its place in the image's store and boxed.
 CaptureOutcome CaptureSet(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule,
-                          const std::vector<char32_t>& requested, FontImage& image) {
+                          const std::vector<char32_t>& requested, int depth, FontImage& image) {
   CaptureOutcome outcome;
   try {
-    CaptureSurface surface(font, std::move(face), std::nullopt);
+    CaptureSurface surface(font, std::move(face), std::nullopt, depth);
     TCanvas& canvas = surface.Canvas();
     const std::vector<char32_t> set = Ordered(requested);
     std::vector<char32_t> present;
@@ -339,6 +396,7 @@ CaptureOutcome CaptureSet(const TFont& font, std::shared_ptr<FontFace> face, Cel
     image.Metrics = std::move(metrics);
     image.CodePoints = std::move(present);
     image.InkShift = outcome.InkShift;
+    image.Depth = depth;
     return outcome;
   } catch (const std::bad_alloc&) {
     // The working memory: the lists, the rendered glyphs, the metrics.
@@ -355,11 +413,12 @@ CaptureOutcome CaptureSet(const TFont& font, std::shared_ptr<FontFace> face, Cel
 // It stays white but for the glyph being read, and keeps one glyph at a time.
 class InkSurface {
 public:
-  InkSurface(const TFont& font, std::shared_ptr<FontFace> face) {
+  InkSurface(const TFont& font, std::shared_ptr<FontFace> face, int depth) : reading_(depth) {
     TCanvas& canvas = bitmap_.Canvas();
     canvas.Font = font;
     canvas.Face = std::move(face);
     canvas.KeepCharacterGlyphs = false;
+    reading_.Ready(bitmap_);
   }
   [[nodiscard]] TCanvas& Canvas() { return bitmap_.Canvas(); }
 
@@ -373,13 +432,20 @@ public:
     TCanvas& canvas = bitmap_.Canvas();
     canvas.TextOutW(-ink.Left, -(canvas.Baseline() + ink.Top), std::u32string_view(&character, 1));
     // Rows are contiguous: the box is read from the first.
-    std::uint16_t* const first = bitmap_.ScanLine(0);
+    if (reading_.Grey()) return ReadOf(bitmap_.ScanLine32(0), ink, store, drawn);
+    return ReadOf(bitmap_.ScanLine(0), ink, store, drawn);
+  }
+
+private:
+  template <typename Pixel>
+  bool ReadOf(Pixel* const first, const TextInk& ink, std::vector<std::uint8_t>& store, TextInk& drawn) {
+    const int width = ink.Right - ink.Left, height = ink.Bottom - ink.Top;
     const auto stride = static_cast<std::size_t>(bitmap_.Width());
     int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
-      const std::uint16_t* row = first + static_cast<std::size_t>(y) * stride;
+      const Pixel* row = first + static_cast<std::size_t>(y) * stride;
       for (int x = 0; x < width; ++x) {
-        if (row[x] != 0x0000) continue;
+        if (reading_.Value(row[x]) == 0) continue;
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = y;
       }
@@ -391,26 +457,27 @@ public:
       if (!GrowPixelStore(store, at + boxWidth * static_cast<std::size_t>(bottom - top + 1))) return false;
       std::uint8_t* out = store.data() + at;
       for (int y = top; y <= bottom; ++y) {
-        const std::uint16_t* row = first + static_cast<std::size_t>(y) * stride;
-        for (int x = left; x <= right; ++x) *out++ = row[x] == 0x0000 ? 1 : 0;
+        const Pixel* row = first + static_cast<std::size_t>(y) * stride;
+        for (int x = left; x <= right; ++x) *out++ = reading_.Value(row[x]);
       }
       drawn = {ink.Left + left, ink.Top + top, ink.Left + right + 1, ink.Top + bottom + 1};
     }
-    for (int y = 0; y < height; ++y) std::fill_n(first + static_cast<std::size_t>(y) * stride, width, std::uint16_t{0xFFFF});
+    for (int y = 0; y < height; ++y)
+      std::fill_n(first + static_cast<std::size_t>(y) * stride, width, DepthReading::White(Pixel{}));
     return true;
   }
 
-private:
   TBitmap bitmap_;
+  DepthReading reading_;
 };
 
 // A set of characters kept cropped: each drawn and read once, its ink box
 // alone into the image's store; the cell is measured from the boxes after.
 CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule,
-                                 const std::vector<char32_t>& requested, FontImage& image) {
+                                 const std::vector<char32_t>& requested, int depth, FontImage& image) {
   CaptureOutcome outcome;
   try {
-    InkSurface surface(font, std::move(face));
+    InkSurface surface(font, std::move(face), depth);
     TCanvas& canvas = surface.Canvas();
     const std::vector<char32_t> set = Ordered(requested);
     std::vector<char32_t> present;
@@ -491,6 +558,7 @@ CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> fa
     image.Metrics = std::move(metrics);
     image.CodePoints = std::move(present);
     image.InkShift = outcome.InkShift;
+    image.Depth = depth;
     return outcome;
   } catch (const std::bad_alloc&) {
     CaptureOutcome failed;
@@ -563,26 +631,35 @@ CaptureOutcome CaptureGlyphs(const TFont& font, const CodePage& encoding, CellRu
 namespace {
 
 CaptureOutcome CaptureAsideIn(const TFont& font, std::shared_ptr<FontFace> face, const std::optional<CodePage>& encoding,
-                              CellRule rule, FontImage& image) {
+                              CellRule rule, int depth, FontImage& image) {
   const TableSetAside aside;
-  const CaptureOutcome outcome = Capture(font, std::move(face), encoding, rule);
-  if (outcome.Status == CaptureStatus::Captured) image = SnapshotGlyphs();
+  const CaptureOutcome outcome = Capture(font, std::move(face), encoding, rule, depth);
+  if (outcome.Status == CaptureStatus::Captured) {
+    image = SnapshotGlyphs();
+    image.Depth = depth;
+  }
   return outcome;
 }
 
 CaptureOutcome CaptureRequested(const TFont& font, std::shared_ptr<FontFace> face, const CaptureRequest& request,
                                 FontImage& image) {
+  if (!IsPixelDepth(request.Depth)) {
+    CaptureOutcome refused;
+    refused.Status = CaptureStatus::BadDepth;
+    return refused;
+  }
   if (request.Characters && request.Cropped)
-    return CaptureCroppedSet(font, std::move(face), request.Rule, *request.Characters, image);
-  if (request.Characters) return CaptureSet(font, std::move(face), request.Rule, *request.Characters, image);
-  return CaptureAsideIn(font, std::move(face), request.Encoding, request.Rule, image);
+    return CaptureCroppedSet(font, std::move(face), request.Rule, *request.Characters, request.Depth, image);
+  if (request.Characters)
+    return CaptureSet(font, std::move(face), request.Rule, *request.Characters, request.Depth, image);
+  return CaptureAsideIn(font, std::move(face), request.Encoding, request.Rule, request.Depth, image);
 }
 
 }  // namespace
 
 CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
                             FontImage& image) {
-  return CaptureAsideIn(font, nullptr, encoding, rule, image);
+  return CaptureAsideIn(font, nullptr, encoding, rule, 1, image);
 }
 
 CaptureOutcome CaptureImage(const TFont& font, const CaptureRequest& request, FontImage& image) {

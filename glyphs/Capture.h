@@ -34,6 +34,7 @@ enum class CaptureStatus {
   FontUnavailable,     // the face could not be loaded; the table keeps its contents
                        // (should it fail mid-capture: as GlyphOutOfMemory)
   NoCharacters,        // a set of characters of which the face has none
+  BadDepth,            // a depth that is none of PixelDepths; nothing is drawn
 };
 
 struct CaptureOutcome {
@@ -85,6 +86,14 @@ struct CaptureRequest {
   // not with the cells, each glyph is held only while it is drawn, and the
   // cell may reach MaxCroppedSide, not the 72-pixel surface.
   bool Cropped = false;
+  // Bits per pixel. 1, the window's rule: a pixel is ink only where the face
+  // draws pure black with hinting for one bit. 2, 4 or 8: the coverage of
+  // FreeType's anti-aliased rendering with light hinting (or a grey strike's
+  // own levels), quantised to the depth, v = (c x (2^N - 1) + 127) / 255 for
+  // a coverage c of 0..255; a one-bit strike gives the top value for its ink.
+  // The cell, baseline and ink boxes hold every pixel above 0, as at one bit,
+  // and the strokes of underline and strike-out are full ink.
+  int Depth = 1;
 };
 
 // The largest cell, or glyph box, of a cropped capture; CellTooTall or

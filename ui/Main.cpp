@@ -110,6 +110,7 @@ void TForm1::LoadFontData() {
       return;
     case CaptureStatus::FontUnavailable:
     case CaptureStatus::NoCharacters:  // a set is never asked for here
+    case CaptureStatus::BadDepth:      // nor a depth
       ShowMessage(QStringLiteral("Error: Could not load the font!"));
       return;
   }
@@ -236,7 +237,8 @@ QString TightCellFailure(const CaptureOutcome& outcome) {
     case CaptureStatus::ScratchOutOfMemory:
     case CaptureStatus::GlyphOutOfMemory: return QStringLiteral("Error: Not enough memory for the tight cell!");
     case CaptureStatus::FontUnavailable:
-    case CaptureStatus::NoCharacters: return QStringLiteral("Error: Could not load the font!");
+    case CaptureStatus::NoCharacters:
+    case CaptureStatus::BadDepth: return QStringLiteral("Error: Could not load the font!");
   }
   return {};
 }

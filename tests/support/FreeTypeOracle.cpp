@@ -64,3 +64,38 @@ std::vector<std::uint8_t> FreeTypeOracle::Cell(char32_t character, int width, in
     }
   return cell;
 }
+
+std::vector<std::uint8_t> FreeTypeOracle::GreyCell(char32_t character, int depth, int width, int height,
+                                                   int originColumn, int baseline, int& outside) const {
+  outside = 0;
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const FT_UInt index = FT_Get_Char_Index(face_, character);
+  if (FT_Load_Glyph(face_, index, FT_LOAD_TARGET_LIGHT) != 0)
+    throw std::runtime_error("cannot load the glyph of U+" + std::to_string(static_cast<unsigned>(character)));
+  const FT_GlyphSlot slot = face_->glyph;
+  if (resolved_.SyntheticBold) FT_GlyphSlot_Embolden(slot);
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    throw std::runtime_error("cannot render the glyph of U+" + std::to_string(static_cast<unsigned>(character)));
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const unsigned top = (1u << depth) - 1;
+  for (unsigned r = 0; r < bitmap.rows; ++r)
+    for (unsigned c = 0; c < bitmap.width; ++c) {
+      const unsigned char* row = bitmap.buffer + static_cast<long>(r) * bitmap.pitch;
+      unsigned value = 0;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        value = (row[c / 8] & (0x80 >> (c % 8))) != 0 ? top : 0;
+      else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256)
+        value = (row[c] * top + 127) / 255;
+      else
+        throw std::runtime_error("neither a mono nor a 256-level bitmap");
+      if (value == 0) continue;
+      const int x = originColumn + slot->bitmap_left + static_cast<int>(c);
+      const int y = baseline - slot->bitmap_top + static_cast<int>(r);
+      if (x < 0 || y < 0 || x >= width || y >= height)
+        ++outside;
+      else
+        cell[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+            static_cast<std::uint8_t>(value);
+    }
+  return cell;
+}

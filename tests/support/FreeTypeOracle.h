@@ -35,6 +35,13 @@ public:
   [[nodiscard]] std::vector<std::uint8_t> Cell(char32_t character, int width, int height, int originColumn,
                                                int baseline, int& outside) const;
 
+  // The same anti-aliased, as the grey capture promises it: FreeType's own
+  // rendering with light hinting, each coverage c (0..255) quantised to
+  // `depth` bits as (c x (2^depth - 1) + 127) / 255; a mono strike's ink is
+  // the top value. `outside` counts the pixels above 0 outside the cell.
+  [[nodiscard]] std::vector<std::uint8_t> GreyCell(char32_t character, int depth, int width, int height,
+                                                   int originColumn, int baseline, int& outside) const;
+
 private:
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;

@@ -49,29 +49,74 @@ void FillPixels(std::uint16_t* first, std::uint16_t* last, std::uint16_t pixel) 
     std::fill(first, last, pixel);
 }
 
-// Rows are contiguous, so one checked row gives the rest.
-std::uint16_t* FirstRow(BitmapPixels& pixels, const Span& rows) { return pixels.Row(static_cast<int>(rows.Begin)); }
+void FillPixels(std::uint32_t* first, std::uint32_t* last, std::uint32_t pixel) { std::fill(first, last, pixel); }
 
+// The two formats a bitmap keeps: a colour as a pixel, its rows, and ink of
+// some coverage laid over a pixel. 255 - a of the pixel and a of the ink,
+// rounded, so black ink over white leaves exactly 255 - a on each channel.
+struct Pixels16 {
+  using Pixel = std::uint16_t;
+  static Pixel Of(TColor color) { return ColorTo565(color); }
+  static Pixel* Row(BitmapPixels& pixels, int row) { return pixels.Row(row); }
+  static Pixel Blend(Pixel under, Pixel ink, unsigned a) {
+    const unsigned r = Mix(under >> 11, ink >> 11, a), g = Mix((under >> 5) & 63, (ink >> 5) & 63, a),
+                   b = Mix(under & 31, ink & 31, a);
+    return static_cast<Pixel>((r << 11) | (g << 5) | b);
+  }
+  static unsigned Mix(unsigned under, unsigned ink, unsigned a) { return (under * (255 - a) + ink * a + 127) / 255; }
+};
+
+struct Pixels32 {
+  using Pixel = std::uint32_t;
+  static Pixel Of(TColor color) { return static_cast<Pixel>(color) & 0xFFFFFFu; }
+  static Pixel* Row(BitmapPixels& pixels, int row) { return pixels.Row32(row); }
+  static Pixel Blend(Pixel under, Pixel ink, unsigned a) {
+    Pixel out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const unsigned u = (under >> shift) & 0xFF, i = (ink >> shift) & 0xFF;
+      out |= static_cast<Pixel>((u * (255 - a) + i * a + 127) / 255) << shift;
+    }
+    return out;
+  }
+};
+
+// Rows are contiguous, so one checked row gives the rest.
+template <typename Format>
+typename Format::Pixel* FirstRow(BitmapPixels& pixels, const Span& rows) {
+  return Format::Row(pixels, static_cast<int>(rows.Begin));
+}
+
+template <typename Format>
 void FillRect(BitmapPixels& pixels, long long left, long long top, long long width, long long height,
-              std::uint16_t pixel) {
+              typename Format::Pixel pixel) {
   const Span columns = Clip(left, width, pixels.Width()), rows = Clip(top, height, pixels.Height());
   if (columns.Empty() || rows.Empty()) return;
-  std::uint16_t* row = FirstRow(pixels, rows);
+  typename Format::Pixel* row = FirstRow<Format>(pixels, rows);
   for (long long y = rows.Begin; y < rows.End; ++y, row += pixels.Width())
     FillPixels(row + columns.Begin, row + columns.End, pixel);
 }
 
-void DrawInk(BitmapPixels& pixels, const RenderedGlyph& glyph, long long left, long long top, std::uint16_t pixel) {
+// Solid ink fills its runs; anti-aliased ink lays each run pixel's coverage
+// over what is there.
+template <typename Format>
+void DrawInk(BitmapPixels& pixels, const RenderedGlyph& glyph, long long left, long long top,
+             typename Format::Pixel pixel) {
   const Span columns = Clip(left, glyph.Width, pixels.Width()), rows = Clip(top, glyph.Rows, pixels.Height());
   if (columns.Empty() || rows.Empty()) return;
-  std::uint16_t* const first = FirstRow(pixels, rows);
+  typename Format::Pixel* const first = FirstRow<Format>(pixels, rows);
   for (const InkRun& run : glyph.Runs) {
     const long long y = top + run.Row;
     if (y < rows.Begin || y >= rows.End) continue;
     const long long x0 = std::max(left + run.Begin, columns.Begin), x1 = std::min(left + run.End, columns.End);
     if (x0 >= x1) continue;
-    std::uint16_t* row = first + (y - rows.Begin) * pixels.Width();
-    FillPixels(row + x0, row + x1, pixel);
+    typename Format::Pixel* row = first + (y - rows.Begin) * pixels.Width();
+    if (glyph.Coverage.empty()) {
+      FillPixels(row + x0, row + x1, pixel);
+      continue;
+    }
+    const std::uint8_t* coverage =
+        glyph.Coverage.data() + static_cast<std::size_t>(run.Row) * static_cast<std::size_t>(glyph.Width) - left;
+    for (long long x = x0; x < x1; ++x) row[x] = Format::Blend(row[x], pixel, coverage[x]);
   }
 }
 
@@ -90,22 +135,34 @@ TSize Extent(FontRenderer& renderer, std::basic_string_view<Char> text) {
 
 int Clamped(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
-template <typename Char>
-void DrawText(BitmapPixels& pixels, FontRenderer& renderer, const TFont& font, TColor brush, int x, int y,
-              std::basic_string_view<Char> text) {
+// The strokes are full ink, anti-aliased or not.
+template <typename Format, typename Char>
+void DrawTextIn(BitmapPixels& pixels, FontRenderer& renderer, const TFont& font, TColor brush, int x, int y,
+                std::basic_string_view<Char> text) {
   const TSize extent = Extent(renderer, text);
-  FillRect(pixels, x, y, extent.cx, extent.cy, ColorTo565(brush));
-  const std::uint16_t ink = ColorTo565(font.Color);
+  FillRect<Format>(pixels, x, y, extent.cx, extent.cy, Format::Of(brush));
+  const typename Format::Pixel ink = Format::Of(font.Color);
   long long pen = x;
   for (const Char c : text) {
     const RenderedGlyph& glyph = GlyphOf(renderer, c);
-    DrawInk(pixels, glyph, pen + glyph.Left, static_cast<long long>(y) + renderer.Ascent() - glyph.Top, ink);
+    DrawInk<Format>(pixels, glyph, pen + glyph.Left, static_cast<long long>(y) + renderer.Ascent() - glyph.Top, ink);
     pen += glyph.Advance;
   }
   if (font.Style.Contains(fsUnderline))
-    FillRect(pixels, x, static_cast<long long>(y) + renderer.Underline().Top, extent.cx, renderer.Underline().Thickness, ink);
+    FillRect<Format>(pixels, x, static_cast<long long>(y) + renderer.Underline().Top, extent.cx,
+                     renderer.Underline().Thickness, ink);
   if (font.Style.Contains(fsStrikeOut))
-    FillRect(pixels, x, static_cast<long long>(y) + renderer.StrikeOut().Top, extent.cx, renderer.StrikeOut().Thickness, ink);
+    FillRect<Format>(pixels, x, static_cast<long long>(y) + renderer.StrikeOut().Top, extent.cx,
+                     renderer.StrikeOut().Thickness, ink);
+}
+
+template <typename Char>
+void DrawText(BitmapPixels& pixels, FontRenderer& renderer, const TFont& font, TColor brush, int x, int y,
+              std::basic_string_view<Char> text) {
+  if (pixels.Wide())
+    DrawTextIn<Pixels32>(pixels, renderer, font, brush, x, y, text);
+  else
+    DrawTextIn<Pixels16>(pixels, renderer, font, brush, x, y, text);
 }
 
 template <typename Char>

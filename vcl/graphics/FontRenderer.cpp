@@ -67,7 +67,8 @@ FontRenderer::~FontRenderer() {
 void FontRenderer::Use(const TFont& font, const std::shared_ptr<FontFace>& given) {
   const bool sameShape = opened_ && given == given_ && font.Name == font_.Name && font.Height == font_.Height &&
                          font.Style.Contains(fsBold) == font_.Style.Contains(fsBold) &&
-                         font.Style.Contains(fsItalic) == font_.Style.Contains(fsItalic);
+                         font.Style.Contains(fsItalic) == font_.Style.Contains(fsItalic) &&
+                         font.Quality == font_.Quality;
   if (!sameShape) Open(font, given);
   font_ = font;
 }
@@ -249,7 +250,11 @@ void FontRenderer::Render(FT_UInt index, RenderedGlyph& glyph) {
 
   // Colour strikes come as BGRA and go through the alpha threshold; outlines
   // never ask for colour, so colour-layered faces stay solid too.
-  const FT_Int32 flags = FT_LOAD_TARGET_MONO | (resolved_.StrikeIndex >= 0 ? FT_LOAD_COLOR : 0);
+  // Anti-aliased outlines take light hinting: vertical only, so stems stay
+  // sharp along the rows while shapes and spacing keep the design's.
+  const bool antialiased = font_.Quality == fqAntialiased;
+  const FT_Int32 flags =
+      (antialiased ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO) | (resolved_.StrikeIndex >= 0 ? FT_LOAD_COLOR : 0);
   FT_Error error = FT_Load_Glyph(face_, index, flags);
   if (error != 0 && index != 0) error = FT_Load_Glyph(face_, 0, flags);
   if (error != 0) return;  // nothing to draw: an empty glyph of no width
@@ -257,11 +262,17 @@ void FontRenderer::Render(FT_UInt index, RenderedGlyph& glyph) {
   FT_GlyphSlot slot = face_->glyph;
   if (resolved_.SyntheticBold) FT_GlyphSlot_Embolden(slot);
   glyph.Advance = RoundPixels(slot->advance.x);
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+  const FT_Render_Mode mode = antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, mode) != 0) return;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) return;
   glyph.Left = slot->bitmap_left;
   glyph.Top = slot->bitmap_top;
   glyph.Width = static_cast<int>(slot->bitmap.width);
   glyph.Rows = static_cast<int>(slot->bitmap.rows);
-  glyph.Runs = BitmapInkRuns(slot->bitmap);
+  if (!antialiased) {
+    glyph.Runs = BitmapInkRuns(slot->bitmap);
+    return;
+  }
+  glyph.Coverage = BitmapCoverage(slot->bitmap);
+  glyph.Runs = InkRuns(glyph.Coverage, glyph.Width, glyph.Rows);
 }

@@ -18,7 +18,8 @@ class FontFace;
 
 // The rasteriser behind TCanvas: one font at a time, its 256 byte codes
 // mapped through a code page and any Unicode character asked for, each
-// rendered once, mono and hinted. Internal to the graphics layer.
+// rendered once, mono and hinted for it, or, for a font of fqAntialiased,
+// anti-aliased with light hinting. Internal to the graphics layer.
 
 struct RenderedGlyph {
   int Advance = 0;  // hinted, whole pixels
@@ -26,7 +27,11 @@ struct RenderedGlyph {
   int Top = 0;      // from the baseline up to the first row
   int Width = 0;
   int Rows = 0;
+  // Where the glyph has ink: any coverage at all when anti-aliased.
   std::vector<InkRun> Runs;
+  // Anti-aliased: each pixel's coverage, Width x Rows bytes row-major, 0 none
+  // and 255 full ink. Empty for solid ink, where the runs are full ink.
+  std::vector<std::uint8_t> Coverage;
 };
 
 // A horizontal stroke across the text, in rows from the top of the line.

@@ -38,6 +38,44 @@ std::vector<std::uint8_t> BitmapInk(const FT_Bitmap& bitmap) {
   return ink;
 }
 
+std::vector<std::uint8_t> BitmapCoverage(const FT_Bitmap& bitmap) {
+  const unsigned width = bitmap.width, rows = bitmap.rows;
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * rows, 0);
+  if (bitmap.buffer == nullptr) return coverage;
+  const unsigned stride = static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+  const unsigned top = std::max<unsigned>(bitmap.num_grays, 2) - 1;
+  const auto scaled = [](unsigned level, unsigned levels) {
+    return static_cast<std::uint8_t>((std::min(level, levels) * 255u + levels / 2) / levels);
+  };
+  for (unsigned r = 0; r < rows; ++r) {
+    const unsigned char* row = bitmap.buffer + static_cast<std::size_t>(bitmap.pitch < 0 ? rows - 1 - r : r) * stride;
+    std::uint8_t* out = coverage.data() + static_cast<std::size_t>(r) * width;
+    switch (bitmap.pixel_mode) {
+      case FT_PIXEL_MODE_MONO:
+        for (unsigned x = 0; x < width; ++x) out[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1u) != 0 ? 255 : 0;
+        break;
+      case FT_PIXEL_MODE_GRAY:
+        if (top == 255)
+          std::copy_n(row, width, out);
+        else
+          for (unsigned x = 0; x < width; ++x) out[x] = scaled(row[x], top);
+        break;
+      case FT_PIXEL_MODE_GRAY2:
+        for (unsigned x = 0; x < width; ++x) out[x] = scaled((row[x >> 2] >> (6 - 2 * (x & 3))) & 3u, 3);
+        break;
+      case FT_PIXEL_MODE_GRAY4:
+        for (unsigned x = 0; x < width; ++x) out[x] = scaled((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 15u, 15);
+        break;
+      case FT_PIXEL_MODE_BGRA:
+        for (unsigned x = 0; x < width; ++x) out[x] = row[4 * x + 3] >= 128 ? 255 : 0;
+        break;
+      default:
+        break;  // sub-pixel layouts are never requested
+    }
+  }
+  return coverage;
+}
+
 std::vector<InkRun> InkRuns(const std::vector<std::uint8_t>& ink, int width, int rows) {
   std::vector<InkRun> runs;
   for (int r = 0; r < rows; ++r) {

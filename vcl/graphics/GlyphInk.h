@@ -15,6 +15,13 @@
 // any depth still draws solid ink.
 [[nodiscard]] std::vector<std::uint8_t> BitmapInk(const FT_Bitmap& bitmap);
 
+// Coverage of a FreeType bitmap, one byte per pixel from 0 (none) to 255
+// (full ink), rows top first: grey bitmaps (the anti-aliased rendering, grey
+// strikes) scaled from their levels to 0..255, rounded; mono bitmaps give 255
+// for their set bits, and colour strikes 255 where alpha >= 128, so they stay
+// solid ink.
+[[nodiscard]] std::vector<std::uint8_t> BitmapCoverage(const FT_Bitmap& bitmap);
+
 // A horizontal stretch of ink, columns [Begin, End) of one row of a glyph.
 struct InkRun {
   int Row = 0;

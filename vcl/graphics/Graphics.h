@@ -55,6 +55,12 @@ using TFontStyles = TSet<TFontStyle>;
 // a * b / c in 64 bits, rounded to nearest with halves away from zero; -1 when c is 0.
 [[nodiscard]] int MulDiv(int a, int b, int c);
 
+// How text is rasterised: one bit, each pixel solid ink or background (the
+// default, and the rule of every capture of one bit), or anti-aliased, each
+// pixel the ink's coverage blended over the background.
+enum class TFontQuality : std::uint8_t { fqNonAntialiased, fqAntialiased };
+using enum TFontQuality;
+
 // A font choice. Height < 0 is the em size in pixels (character height without
 // internal leading); Height > 0 is the cell height (ascent + descent).
 class TFont {
@@ -67,6 +73,7 @@ public:
   TFontStyles Style;
   TColor Color = clWindowText;
   TFontCharset Charset = DEFAULT_CHARSET;
+  TFontQuality Quality = fqNonAntialiased;
 
   [[nodiscard]] int Size() const { return -MulDiv(Height, 72, PixelsPerInch); }
   void SetSize(int points) { Height = -MulDiv(points, PixelsPerInch, 72); }
