@@ -195,6 +195,123 @@ TEST_P(OtherReaders, PagesAreTheFrameBufferPngToLcdMakes) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtherReaders, testing::ValuesIn(Choices()), ChoiceName);
 
+// A plain PGM (P2) as netpbm and ImageMagick write one: the numbers as they are.
+struct GreyRaster {
+  int Width = 0;
+  int Height = 0;
+  int Top = 0;
+  Bytes Values;
+};
+
+testing::AssertionResult ParsePlainPgm(const std::string& text, GreyRaster& raster) {
+  std::istringstream in(text);
+  std::string magic;
+  in >> magic;
+  if (magic != "P2") return testing::AssertionFailure() << "not a plain PGM: " << text.substr(0, 40);
+  const auto skipComments = [&in] {
+    while ((in >> std::ws).peek() == '#') in.ignore(1 << 20, '\n');
+  };
+  skipComments();
+  in >> raster.Width;
+  skipComments();
+  in >> raster.Height;
+  skipComments();
+  in >> raster.Top;
+  if (!in || raster.Width <= 0 || raster.Height <= 0) return testing::AssertionFailure() << "no size";
+  raster.Values.clear();
+  for (int value; raster.Values.size() < static_cast<std::size_t>(raster.Width) * raster.Height && in >> value;)
+    raster.Values.push_back(static_cast<std::uint8_t>(value));
+  if (raster.Values.size() != static_cast<std::size_t>(raster.Width) * raster.Height)
+    return testing::AssertionFailure() << "short raster: " << raster.Values.size() << " pixels";
+  return testing::AssertionSuccess();
+}
+
+GreyRaster ReadGreyBy(const std::string& program, const std::vector<std::string>& args) {
+  const ProgramRun run = RunProgram(program, args);
+  EXPECT_EQ(run.Status, 0) << program << ": " << run.Err;
+  GreyRaster raster;
+  EXPECT_TRUE(ParsePlainPgm(run.Out, raster));
+  return raster;
+}
+
+testing::AssertionResult IsTheGreyCaptureStacked(const GreyRaster& raster, const FontImage& image) {
+  if (raster.Width != image.CellWidth || raster.Height != GlyphCount * image.CellHeight)
+    return testing::AssertionFailure() << "read " << raster.Width << "x" << raster.Height;
+  // A reader may widen the values to a larger maximum, exactly: v x Top / top.
+  const int top = TopValue(image.Depth);
+  if (raster.Top < top || raster.Top % top != 0) return testing::AssertionFailure() << "maximum " << raster.Top;
+  for (std::size_t i = 0; i < raster.Values.size(); ++i) {
+    if (raster.Values[i] * top != image.Pixels[i] * raster.Top) {
+      const std::size_t glyph = image.GlyphBytes();
+      return testing::AssertionFailure() << "code " << i / glyph << " differs at column " << i % glyph % image.CellWidth
+                                         << ", row " << i % glyph / image.CellWidth << ": " << int(raster.Values[i])
+                                         << " for " << int(image.Pixels[i]);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// DejaVu Sans Oblique at 11 points, as tarnby-dump writes it in rows and as
+// the capture holds it in-process.
+class GreyRows {
+public:
+  explicit GreyRows(int depth) {
+    CaptureRequest request;
+    request.Depth = depth;
+    EXPECT_EQ(CaptureImage(MakeFontInPoints("DejaVu Sans", 11, {fsItalic}), request, image_).Status,
+              CaptureStatus::Captured);
+    const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM, {"-f", "DejaVu Sans", "-s", "11", "--italic", "--bpp",
+                                                            std::to_string(depth), "-o", dir_.File("rows")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::string bytes = ReadWholeFile(dir_.File("rows"));
+    rows_.assign(bytes.begin(), bytes.end());
+  }
+
+protected:
+  FontImage image_;
+  TempDir dir_;
+  Bytes rows_;
+};
+
+class GreyReaders : public testing::TestWithParam<int>, public GreyRows {
+public:
+  GreyReaders() : GreyRows(GetParam()) {}
+};
+
+class EightBitReaders : public testing::Test, public GreyRows {
+public:
+  EightBitReaders() : GreyRows(8) {}
+};
+
+// At 8 bits, rows are the raster of a binary PGM (P5) of maximum 255.
+TEST_F(EightBitReaders, RowsAreTheRasterOfABinaryPgm) {
+  ASSERT_TRUE(Installed(TARNBY_PAMTOPNM));
+  ASSERT_TRUE(Installed(TARNBY_IMAGEMAGICK));
+  const std::string header =
+      "P5\n" + std::to_string(image_.CellWidth) + " " + std::to_string(GlyphCount * image_.CellHeight) + "\n255\n";
+  ASSERT_TRUE(WriteWholeFile(dir_.File("font.pgm"), header + std::string(rows_.begin(), rows_.end())));
+  EXPECT_TRUE(IsTheGreyCaptureStacked(ReadGreyBy(TARNBY_PAMTOPNM, {"-plain", dir_.File("font.pgm")}), image_))
+      << "netpbm";
+  EXPECT_TRUE(IsTheGreyCaptureStacked(
+      ReadGreyBy(TARNBY_IMAGEMAGICK, {dir_.File("font.pgm"), "-compress", "none", "pgm:-"}), image_))
+      << "ImageMagick";
+}
+
+// At every depth, ImageMagick reads rows as a raw grey image of that depth:
+// pixels most significant first, each row whole bytes.
+TEST_P(GreyReaders, RowsAreARawGreyImageOfTheirDepth) {
+  ASSERT_TRUE(Installed(TARNBY_IMAGEMAGICK));
+  const std::string depth = std::to_string(GetParam());
+  const std::string size = std::to_string(image_.CellWidth) + "x" + std::to_string(GlyphCount * image_.CellHeight);
+  EXPECT_TRUE(IsTheGreyCaptureStacked(ReadGreyBy(TARNBY_IMAGEMAGICK, {"-size", size, "-depth", depth,
+                                                                      "gray:" + dir_.File("rows"), "-depth", depth,
+                                                                      "-compress", "none", "pgm:-"}),
+                                      image_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, GreyReaders, testing::Values(2, 4, 8),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
+
 // The C source of every layout compiles, holds the binary file of that layout,
 // and with --widths the advances the capture measured.
 class CSourceLayout : public testing::TestWithParam<const char*> {};

@@ -220,7 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.Charset, OEM_CHARSET);
                      }},
         AcceptedCase{"PcGraphicsWithAnEncoding", {"--encoding", "CP866", "--pc-graphics"},
-                     [](const DumpOptions& o) { EXPECT_TRUE(o.PcGraphics); }}),
+                     [](const DumpOptions& o) { EXPECT_TRUE(o.PcGraphics); }},
+        AcceptedCase{"OneBitUnlessAsked", {"-o", "f.bin"}, [](const DumpOptions& o) { EXPECT_EQ(o.Depth, 1); }},
+        AcceptedCase{"GreyWithoutALayoutGoesIntoRows", {"--bpp", "4", "-o", "f.bin"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Depth, 4);
+                       EXPECT_EQ(o.Layout, FontLayout::Rows);
+                     }},
+        AcceptedCase{"GreyShownAloneNeedsNoLayout", {"--bpp", "2", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Depth, 2);
+                       EXPECT_TRUE(o.Output.empty());
+                     }},
+        AcceptedCase{"GreyRowsReadBack", {"--view", "f", "--cell", "16x16", "--bpp", "8", "--show"},
+                     [](const DumpOptions& o) {
+                       EXPECT_EQ(o.Mode, RunMode::View);
+                       EXPECT_EQ(o.Depth, 8);
+                       EXPECT_EQ(o.Layout, FontLayout::Rows);
+                     }}),
     [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.Name); });
 
 struct RejectedCase {
@@ -382,6 +399,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "--view cannot be combined with --bold"},
         RejectedCase{"ViewWithAnOutput", {"--view", "f", "--cell", "8x16", "--show", "-o", "x"},
                      "--view cannot be combined with --output"},
+        RejectedCase{"DepthNoneOfTheFour", {"--bpp", "3"}, "bits per pixel '3' is none of 1, 2, 4 or 8"},
+        RejectedCase{"DepthOfSixteen", {"--bpp", "16"}, "bits per pixel '16' is none of 1, 2, 4 or 8"},
+        RejectedCase{"DepthNotANumber", {"--bpp", "grey"}, "bits per pixel 'grey' is none of 1, 2, 4 or 8"},
+        RejectedCase{"GreyInStrips", {"--bpp", "4", "--layout", "strips", "-o", "f"},
+                     "--bpp 4 needs --layout rows; the strips layout holds one bit a pixel"},
+        RejectedCase{"GreyInRowsLsb", {"--format", "c", "--bpp", "2", "--layout", "rows-lsb", "-o", "f"},
+                     "--bpp 2 needs --layout rows; the rows-lsb layout holds one bit a pixel"},
+        RejectedCase{"GreyReadBackInPages", {"--view", "f", "--cell", "8x16", "--layout", "pages", "--bpp", "8", "--show"},
+                     "--bpp 8 needs --layout rows; the pages layout holds one bit a pixel"},
+        RejectedCase{"GreyInBdf", {"--format", "bdf", "--bpp", "4", "-o", "f"},
+                     "--bpp needs --format bin or c; the bdf format holds one bit a pixel"},
         RejectedCase{"ListFontsWithMore", {"--list-fonts", "-s", "8"}, "--list-fonts takes no other options"},
         RejectedCase{"ErrorBeforeHelpWins", {"--bogus", "--help"}, "unknown option '--bogus'"},
         RejectedCase{"CharsEmpty", {"--chars", "", "--show"},
@@ -444,7 +472,8 @@ TEST(FormatOptions, GoWithTheFormatsThatTakeThemAndRefusalsNameTheFormat) {
                  {{FormatOption::TightCell}, {"--cell", "tight"}, "--cell tight"},
                  {{FormatOption::Widths}, {"--widths"}, "--widths"},
                  {{FormatOption::Name}, {"--name", "font"}, "--name"},
-                 {codes, {"--codes", "0x20-0x7E"}, "--codes"}};
+                 {codes, {"--codes", "0x20-0x7E"}, "--codes"},
+                 {{FormatOption::Depth}, {"--bpp", "8"}, "--bpp"}};
   for (const FormatSpec& format : OutputFormats()) {
     ASSERT_EQ(FindFormat(format.Name), &format);
     for (const auto& [option, optionArgs, spelling] : options) {

@@ -2,6 +2,7 @@
 #include "CArrayReader.h"
 #include "CNames.h"
 #include "CSource.h"
+#include "FontFile.h"
 #include "GfxFont.h"
 #include "OutputFormats.h"
 
@@ -44,6 +45,29 @@ TEST(CSource, HoldsTheFileBytesUnderADescribingComment) {
   EXPECT_NE(source.find("/* 0x41 'A' */"), std::string::npos);
   EXPECT_NE(source.find("/* 0x00 */"), std::string::npos);
   EXPECT_EQ(ArrayBytes(source), file);
+}
+
+TEST(CSource, DescribesGreyRowsByTheirDepth) {
+  FontImage image;
+  image.CellWidth = 16;
+  image.CellHeight = 8;
+  image.Codes = GlyphCount;
+  image.Depth = 4;
+  image.Pixels.resize(GlyphCount * image.GlyphBytes());
+  for (std::size_t i = 0; i < image.Pixels.size(); ++i) image.Pixels[i] = static_cast<std::uint8_t>(i % 16);
+  CSourceChoice choice;
+  choice.Layout = FontLayout::Rows;
+  choice.ArrayName = "grey";
+  const std::string source = CaptureCSource(image, ResolvedFace{}, choice);
+  const std::string comment = source.substr(0, source.find("*/"));
+  EXPECT_NE(comment.find("Record: 64 bytes ((W/2) x C) for each code 0..255"), std::string::npos) << comment;
+  EXPECT_NE(comment.find("16384 bytes in all (128 x W x C)"), std::string::npos) << comment;
+  EXPECT_NE(comment.find("4 bits a pixel, the leftmost pixel in bits 7..4; 0 is background, 15 full ink."),
+            std::string::npos)
+      << comment;
+  EXPECT_NE(comment.find("c * (W/2) * C + k * (W/2) + j, here c * 64 + k * 8 + j."), std::string::npos) << comment;
+  EXPECT_EQ(ArrayBytes(source), EncodeFontFile(image, FontLayout::Rows));
+  EXPECT_EQ(ArrayBytes(source).front(), 0x01) << "pixels 0 and 1, the first in the top bits";
 }
 
 TEST(CSource, FaceNameCannotEndTheCommentEarly) {

@@ -257,3 +257,93 @@ INSTANTIATE_TEST_SUITE_P(Fixture, HandMadeGolden,
                          [](const testing::TestParamInfo<GoldenCase>& info) { return NameOf(info.param.Layout); });
 
 }  // namespace
+
+namespace {
+
+// A grey image made by hand: each pixel's value from its code and place.
+FontImage GreyImage(int width, int height, int depth, unsigned seed) {
+  FontImage image;
+  image.CellWidth = width;
+  image.CellHeight = height;
+  image.Codes = GlyphCount;
+  image.Depth = depth;
+  image.Pixels.resize(GlyphCount * image.GlyphBytes());
+  std::mt19937 random(seed);
+  for (std::uint8_t& pixel : image.Pixels) pixel = static_cast<std::uint8_t>(random() % (TopValue(depth) + 1));
+  return image;
+}
+
+class GreyRows : public testing::TestWithParam<int> {};
+
+// Row-major, 8 / N pixels a byte, the leftmost in the top bits: the offset
+// and shift written out here on their own.
+TEST_P(GreyRows, PackEachPixelMostSignificantFirst) {
+  const int depth = GetParam();
+  for (const auto& [w, c] : {std::pair{8, 8}, std::pair{16, 24}, std::pair{72, 72}}) {
+    const FontImage image = GreyImage(w, c, depth, static_cast<unsigned>(w * c + depth));
+    const Bytes bytes = EncodeFontFile(image, FontLayout::Rows);
+    ASSERT_EQ(bytes.size(), FontFileSize(w, c, depth));
+    ASSERT_EQ(bytes.size(), std::size_t(32) * depth * w * c);
+    for (int code : {0, 0x41, 255})
+      for (int y = 0; y < c; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::size_t offset = std::size_t(code) * (w * depth / 8) * c + y * (w * depth / 8) + x * depth / 8;
+          const int shift = 8 - depth - (x * depth) % 8;
+          const unsigned value = (bytes[offset] >> shift) & TopValue(depth);
+          ASSERT_EQ(value, image.Glyph(code)[y * w + x]) << w << "x" << c << " code " << code << " pixel " << x << "," << y;
+        }
+  }
+}
+
+TEST_P(GreyRows, ReadBackToTheSamePixels) {
+  const int depth = GetParam();
+  const FontImage image = GreyImage(24, 16, depth, 5);
+  const Bytes bytes = EncodeFontFile(image, FontLayout::Rows);
+  FontImage back;
+  ASSERT_EQ(DecodeFontFile(bytes.data(), bytes.size(), 24, 16, back, FontLayout::Rows, depth).Status, ReadStatus::Read);
+  EXPECT_EQ(back.Depth, depth);
+  EXPECT_TRUE(back.Pixels == image.Pixels);
+  const ReadOutcome oneBit = DecodeFontFile(bytes.data(), bytes.size(), 24, 16, back, FontLayout::Rows);
+  EXPECT_EQ(oneBit.Status, ReadStatus::WrongSize) << "read as one bit, the file is N times too long";
+  EXPECT_EQ(oneBit.ExpectedSize, FontFileSize(24, 16));
+}
+
+TEST_P(GreyRows, TakeAValuePastTheTopAsFullInk) {
+  const int depth = GetParam();
+  FontImage image = GreyImage(8, 8, depth, 9);
+  FontImage clamped = image;
+  image.Pixels[3] = 255;
+  clamped.Pixels[3] = static_cast<std::uint8_t>(TopValue(depth));
+  EXPECT_TRUE(EncodeLayout(image, FontLayout::Rows) == EncodeLayout(clamped, FontLayout::Rows));
+}
+
+TEST_P(GreyRows, GoIntoNoLayoutOfVerticalBytesNorIntoRowsLsb) {
+  const FontImage image = GreyImage(16, 16, GetParam(), 2);
+  for (const LayoutSpec& spec : Layouts()) {
+    EXPECT_EQ(LayoutTakesDepth(spec.Id, GetParam()), spec.Id == FontLayout::Rows) << spec.Name;
+    EXPECT_EQ(EncodeLayout(image, spec.Id).empty(), spec.Id != FontLayout::Rows) << spec.Name;
+    EXPECT_TRUE(LayoutTakesDepth(spec.Id, 1)) << spec.Name;
+  }
+  EXPECT_EQ(LayoutNames(GetParam()), "rows");
+  const Bytes bytes(FontFileSize(16, 16, GetParam()));
+  FontImage back;
+  EXPECT_EQ(DecodeFontFile(bytes.data(), bytes.size(), 16, 16, back, FontLayout::Strips, GetParam()).Status,
+            ReadStatus::BadDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, GreyRows, testing::Values(2, 4, 8),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
+
+TEST(GreyRowsText, SaysTheBytesOfARowAtEachDepth) {
+  EXPECT_EQ(OffsetFormula(FontLayout::Rows, 4), "c * (W/2) * C + k * (W/2) + j");
+  EXPECT_EQ(OffsetFormula(FontLayout::Rows, 16, 16, 4), "c * 128 + k * 8 + j");
+  EXPECT_EQ(OffsetFormula(FontLayout::Rows, 2), "c * (W/4) * C + k * (W/4) + j");
+  EXPECT_EQ(OffsetFormula(FontLayout::Rows, 8), "c * W * C + k * W + j");
+  EXPECT_EQ(RecordOrderText(FontLayout::Rows, 4), "rows top to bottom; in each, W/2 bytes left to right");
+  EXPECT_EQ(BitOrderText(FontLayout::Rows, 4), "4 bits a pixel, the leftmost pixel in bits 7..4");
+  EXPECT_EQ(BitOrderText(FontLayout::Rows, 8), "one byte a pixel");
+  EXPECT_EQ(FontFileSizeText(4), "128 x W x C");
+  EXPECT_EQ(FontRecordSizeText(2), "(W/4) x C");
+}
+
+}  // namespace
