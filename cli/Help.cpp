@@ -93,7 +93,7 @@ std::string UsageText() {
   return std::string("Usage: ") + ProgramName + " [OPTION]...\n" +
          "  or:  " + ProgramName + " --view FILE --cell WxH [OPTION]...\n" +
          "  or:  " + ProgramName + " --list-fonts\n" +
-         Wrapped({}, "Draw the 256 codes of a font, or a set of its characters, as one-bit glyphs in a "
+         Wrapped({}, "Draw the 256 codes of a font, or a set of its characters, as one-bit or grey glyphs in a "
                      "common cell and write them as a font file: the headerless file the Tarnby window saves, or "
                      "one of the formats below.", 0) +
          "\nFont:\n" +
@@ -111,6 +111,11 @@ std::string UsageText() {
          HelpEntry("      --pc-graphics", "draw codes 0x01-0x1F and 0x7F as the IBM PC's pictures "
                                          "(smileys, card suits, arrows) rather than as spaces") +
          HelpEntry("      --cell tight", "a cell as wide as the widest glyph, however wide the em") +
+         HelpEntry("      --bpp N", "bits per pixel, 1, 2, 4 or 8 (default 1, or the lowest the format holds): "
+                                    "1 is ink where the face draws pure black, 2 to 8 are grey, the coverage of "
+                                    "anti-aliased drawing; with --format " +
+                                        FormatNames(FormatOption::Depth) + ", and grey goes only into --layout " +
+                                        LayoutNames(8) + ", chosen for it by default") +
          "\nCharacters, in place of the 256 codes:\n" +
          HelpEntry("      --chars SET", "Unicode characters by code point, in hexadecimal: "
                                         "U+0020-U+007E,U+00B0,0x2190-0x2193; or all, every character the face "
@@ -137,18 +142,20 @@ std::string UsageText() {
                                                std::to_string(MaxPreviewSide) + " pixels on a side") +
          HelpEntry("      --scale N", "preview pixels per glyph pixel, 1 to " + std::to_string(MaxPreviewScale) +
                                           " (default " + std::to_string(DefaultPreviewScale) + ")") +
-         HelpEntry("      --show", "glyphs as text art: '#' ink, '.' background") +
+         HelpEntry("      --show", "glyphs as text art: '#' ink, '.' background; grey as '.', ':', '+' and '#' "
+                                  "for none, up to a third, two thirds and all of full ink") +
          HelpEntry("      --codes RANGE", "codes for --show and --preview: 65, 0x41-0x5A, 0x30-0x39,0x41; with "
                                           "--format " + FormatNames(FormatOption::CodeRange) +
                                               ", the lowest to the highest of them; with --format " +
                                               FormatNames(FormatOption::CodeSubset) + ", only those") +
-         HelpEntry("      --info", "the resolved face file, style, characters, sizes, cell, layout, baseline, "
+         HelpEntry("      --info", "the resolved face file, style, characters, sizes, cell, depth, layout, baseline, "
                                    "ink shift, widest advance, the face's notice, what the font file holds and its "
                                    "size") +
          "\nReading back:\n" +
          HelpEntry("      --view FILE", "read a font file back, then --show or --preview it; '-' is standard input") +
          HelpEntry("      --cell WxH", "its cell, W a multiple of 8, both up to " + cellSide + ", for example 16x16") +
          HelpEntry("      --layout NAME", "the layout it was written in (default strips)") +
+         HelpEntry("      --bpp N", "its bits per pixel (default 1); grey files are rows") +
          "\n" +
          HelpEntry("      --list-fonts", "list the installed families and exit") +
          HelpEntry("  -h, --help", "display this help and exit") +

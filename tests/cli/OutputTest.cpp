@@ -92,6 +92,59 @@ TEST(Preview, ScaleOneKeepsGlyphPixelsOneToOne) {
   EXPECT_EQ(sheet.At(left - 1, top), GridGrey);
 }
 
+// Every value of every depth, code c's pixel x of row 0 holding (c + x) mod
+// (top + 1), so each level shows somewhere.
+FontImage GreyPattern(int depth) {
+  FontImage image;
+  image.CellWidth = 8;
+  image.CellHeight = 8;
+  image.Codes = GlyphCount;
+  image.Depth = depth;
+  image.Pixels.resize(GlyphCount * image.GlyphBytes());
+  for (int code = 0; code < GlyphCount; ++code)
+    for (int x = 0; x < 8; ++x) image.Glyph(code)[x] = static_cast<std::uint8_t>((code + x) % (TopValue(depth) + 1));
+  return image;
+}
+
+class GreyOutput : public testing::TestWithParam<int> {};
+
+// Value v of the top value T is 255 - 255 v / T, rounded, on each channel.
+TEST_P(GreyOutput, PreviewDrawsEachLevelAsItsGrey) {
+  const FontImage image = GreyPattern(GetParam());
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodePreview(image, CodeSet().set(), 1, png, error)) << error;
+  PngImage sheet;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), sheet), "");
+  const int top = TopValue(GetParam());
+  for (int code = 0; code < GlyphCount; ++code) {
+    const int left = code % 16 * 9 + 1, row = code / 16 * 9 + 1;
+    for (int x = 0; x < 8; ++x) {
+      const int v = image.Glyph(code)[x];
+      const auto level = static_cast<std::uint8_t>(255 - (255 * v + top / 2) / top);
+      ASSERT_EQ(sheet.At(left + x, row), (Rgb{level, level, level})) << "code " << code << " value " << v;
+    }
+    ASSERT_EQ(sheet.At(left, row + 1), White);
+  }
+  EXPECT_EQ(sheet.At(0, 0), GridGrey);
+}
+
+TEST_P(GreyOutput, TextArtShowsFourLevels) {
+  const FontImage image = GreyPattern(GetParam());
+  std::ostringstream out;
+  WriteTextArt(out, image, CodeSet().set(0), CodePage(DEFAULT_CHARSET));
+  const std::string row = out.str().substr(out.str().find('\n') + 1, 8);
+  const int top = TopValue(GetParam());
+  for (int x = 0; x < 8; ++x) {
+    const int v = x % (top + 1);
+    const char expected = v == 0 ? '.' : 3 * v <= top ? ':' : 3 * v <= 2 * top ? '+' : '#';
+    EXPECT_EQ(row[static_cast<std::size_t>(x)], expected) << "value " << v << " of " << top;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, GreyOutput, testing::Values(2, 4, 8),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
+
 // The stated limit is 16384 pixels a side: 16 x (W x scale + 1) + 1.
 TEST(Preview, SheetPastTheStatedSideIsRefusedBeforeItIsDrawn) {
   EXPECT_TRUE(PreviewSizeOf(72, 72, 14).Fits()) << "16145 pixels a side";
