@@ -58,7 +58,8 @@ TEST(CSource, DescribesGreyRowsByTheirDepth) {
   CSourceChoice choice;
   choice.Layout = FontLayout::Rows;
   choice.ArrayName = "grey";
-  const std::string source = CaptureCSource(image, ResolvedFace{}, choice);
+  const std::vector<std::uint8_t> bytes = CaptureCSource(image, ResolvedFace{}, choice);
+  const std::string source(bytes.begin(), bytes.end());
   const std::string comment = source.substr(0, source.find("*/"));
   EXPECT_NE(comment.find("Record: 64 bytes ((W/2) x C) for each code 0..255"), std::string::npos) << comment;
   EXPECT_NE(comment.find("16384 bytes in all (128 x W x C)"), std::string::npos) << comment;

@@ -164,3 +164,27 @@ TEST(GreyCaptureCell, RefusesADepthThatIsNoneOfTheFour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GreyCaptureCell, KeptCroppedHoldsTheSameGreyInkBoxes) {
+  const TFont font = MakeFontInPoints("DejaVu Serif", 13, {fsItalic});
+  CaptureRequest request;
+  request.Depth = 4;
+  request.Characters = std::vector<char32_t>{U'A', U'g', U'ß', U'Ж', U'∑', U'ﬁ'};
+  FontImage whole, cropped;
+  ASSERT_EQ(CaptureImage(font, request, whole).Status, CaptureStatus::Captured);
+  request.Cropped = true;
+  ASSERT_EQ(CaptureImage(font, request, cropped).Status, CaptureStatus::Captured);
+  ASSERT_TRUE(cropped.Cropped());
+  EXPECT_EQ(cropped.Depth, 4);
+  ASSERT_EQ(cropped.Metrics, whole.Metrics);
+  for (int i = 0; i < whole.Codes; ++i) {
+    const InkBox& box = whole.Metrics[static_cast<std::size_t>(i)].Ink;
+    const InkRows a = whole.GlyphInk(i), b = cropped.GlyphInk(i);
+    for (int y = 0; y < box.Height; ++y)
+      ASSERT_TRUE(std::equal(a.Row(y), a.Row(y) + box.Width, b.Row(y))) << "glyph " << i << " row " << y;
+  }
+}
+
+}  // namespace
