@@ -220,7 +220,8 @@ QString SetCaptureFailure(const CaptureOutcome& outcome, std::size_t asked) {
                    "at most %3 wide!");
     case CaptureStatus::ScratchOutOfMemory:
     case CaptureStatus::GlyphOutOfMemory: return QStringLiteral("Error: Not enough memory for the characters!");
-    case CaptureStatus::FontUnavailable: return QStringLiteral("Error: Could not load the font!");
+    case CaptureStatus::FontUnavailable:
+    case CaptureStatus::BadDepth: return QStringLiteral("Error: Could not load the font!");
     case CaptureStatus::NoCharacters:
       return QStringLiteral("Error: The face %1 %2!")
           .arg(FaceName(outcome.Face), QString::fromStdString(LackedCharactersText(asked, outcome.Missing)));
