@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -53,13 +54,13 @@ int TGlyphGrid::Rows() const {
 }
 
 // A set of more than 230,000 characters in cells 72 high would pass Qt's
-// largest widget at zoom 16. Zoom 1 always fits: all of Unicode in cells 72
-// high is 5 million pixels tall.
+// largest widget at zoom 16, as would a few thousand in the cropped
+// capture's cells of up to 1024. Zoom 1 is the least there is.
 int TGlyphGrid::LargestZoom() const {
   const long long rows = Rows();
   const long long cellSide = std::max(image_->CellWidth, image_->CellHeight);
   if (rows == 0 || cellSide == 0) return MaxZoom;
-  const long long room = (QWIDGETSIZE_MAX - 1) / rows - 1;
+  const long long room = (QWIDGETSIZE_MAX - 1) / std::max<long long>(rows, Columns) - 1;
   return static_cast<int>(std::clamp<long long>(room / cellSide, MinZoom, MaxZoom));
 }
 
@@ -120,18 +121,25 @@ void TGlyphGrid::PaintCell(QPainter& painter, int code) const {
     return;
   }
   painter.fillRect(cell, BackgroundColour);
-  const int w = image_->CellWidth;
-  const std::uint8_t* pixels = image_->Glyph(code);
-  for (int y = 0; y < image_->CellHeight; ++y) {
-    const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * w;
-    for (int x = 0; x < w;) {
+  // A cropped image holds only each glyph's ink box, at its place in the cell.
+  InkBox box{0, 0, image_->CellWidth, image_->CellHeight};
+  InkRows rows{image_->Glyph(code), static_cast<std::size_t>(image_->CellWidth)};
+  if (image_->Cropped()) {
+    box = image_->Metrics[static_cast<std::size_t>(code)].Ink;
+    if (box.Empty()) return;
+    rows = image_->GlyphInk(code);
+  }
+  for (int y = 0; y < box.Height; ++y) {
+    const std::uint8_t* row = rows.Row(y);
+    for (int x = 0; x < box.Width;) {
       if (row[x] == 0) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < w && row[x] != 0) ++x;
-      painter.fillRect(cell.x() + start * zoom_, cell.y() + y * zoom_, (x - start) * zoom_, zoom_, InkColour);
+      while (x < box.Width && row[x] != 0) ++x;
+      painter.fillRect(cell.x() + (box.Left + start) * zoom_, cell.y() + (box.Top + y) * zoom_, (x - start) * zoom_,
+                       zoom_, InkColour);
     }
   }
 }

@@ -35,8 +35,8 @@ public:
 
   explicit TGlyphGrid(QWidget* parent = nullptr);
 
-  // An image of whole cells. Shared, as the view keeps the images it may
-  // show and a large set's pixels are worth holding once.
+  // Whole cells, or each glyph cropped to its ink. Shared, as the view keeps
+  // the images it may show and a large set's pixels are worth holding once.
   void SetImage(std::shared_ptr<const FontImage> image);
   [[nodiscard]] const FontImage& Image() const { return *image_; }
   // Clamped to MinZoom..MaxZoom, and below it where the sheet of a large

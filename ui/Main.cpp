@@ -188,13 +188,16 @@ ExportCharacters ChosenCharacters(const TFont& font, const ExportChoice& choice)
 }
 
 // The glyphs an export writes: the table as it is, the table drawn again in
-// the tight cell, or a set of its characters. None of them touches the table.
-CaptureOutcome CaptureExport(const TFont& font, const std::optional<std::vector<char32_t>>& set, CellRule rule,
-                             FontImage& image) {
+// the tight cell, or a set of its characters, for a format that crops every
+// glyph kept cropped, as tarnby-dump keeps them, in a cell that may pass the
+// surface. None of them touches the table.
+CaptureOutcome CaptureExport(const TFont& font, const FormatSpec& format,
+                             const std::optional<std::vector<char32_t>>& set, CellRule rule, FontImage& image) {
   if (set) {
     CaptureRequest request;
     request.Rule = rule;
     request.Characters = *set;
+    request.Cropped = format.Crops;
     return CaptureImage(font, request, image);
   }
   if (rule == CellRule::Tight) return CaptureAside(font, std::nullopt, rule, image);
@@ -202,15 +205,15 @@ CaptureOutcome CaptureExport(const TFont& font, const std::optional<std::vector<
   return {};
 }
 
-// Why a set of characters could not be drawn.
-QString SetCaptureFailure(const CaptureOutcome& outcome, std::size_t asked) {
-  const auto sized = [&outcome](const char* text) {
-    return QString::fromUtf8(text).arg(outcome.CellWidth).arg(outcome.CellHeight).arg(SurfaceSize);
+// Why a set of characters could not be drawn, in a cell of at most `largest`.
+QString SetCaptureFailure(const CaptureOutcome& outcome, std::size_t asked, int largest) {
+  const auto sized = [&outcome, largest](const char* text) {
+    return QString::fromUtf8(text).arg(outcome.CellWidth).arg(outcome.CellHeight).arg(largest);
   };
   switch (outcome.Status) {
     case CaptureStatus::Captured: break;
     case CaptureStatus::CellTooTall:
-      if (outcome.CellWidth > SurfaceSize)
+      if (outcome.CellWidth > largest)
         return sized("Error: The characters are too tall and too wide to dump: their cell would be %1 × %2 pixels, "
                      "and it can be at most %3 × %3!");
       return sized("Error: The characters are too tall to dump: their cell would be %1 × %2 pixels, and it can be "
@@ -250,7 +253,8 @@ bool TightCellWouldHelp(const CapturedFont& font, const ExportChoice& choice,
                         const std::optional<std::vector<char32_t>>& set) {
   if (choice.TightCell || !ChosenFormat(choice).Has(FormatOption::TightCell)) return false;
   FontImage image;
-  if (CaptureExport(font.Font, set, CellRule::Tight, image).Status != CaptureStatus::Captured) return false;
+  if (CaptureExport(font.Font, ChosenFormat(choice), set, CellRule::Tight, image).Status != CaptureStatus::Captured)
+    return false;
   return EncodeExport(image, font, choice).Ok();
 }
 
@@ -281,9 +285,11 @@ void TForm1::Export1Click() {
   const bool tight = exportChoice_.TightCell && format.Has(FormatOption::TightCell);
   FontImage image;
   const CaptureOutcome outcome =
-      CaptureExport(captured_.Font, characters.Set, tight ? CellRule::Tight : CellRule::AtLeastEm, image);
+      CaptureExport(captured_.Font, format, characters.Set, tight ? CellRule::Tight : CellRule::AtLeastEm, image);
   if (outcome.Status != CaptureStatus::Captured) {
-    ShowMessage(characters.Set ? SetCaptureFailure(outcome, characters.Set->size()) : TightCellFailure(outcome));
+    ShowMessage(characters.Set
+                    ? SetCaptureFailure(outcome, characters.Set->size(), format.Crops ? MaxCroppedSide : SurfaceSize)
+                    : TightCellFailure(outcome));
     return;
   }
   const ContainerOutcome file = EncodeExport(image, captured_, exportChoice_);

@@ -386,8 +386,9 @@ TEST_F(ExportTest, SetOfWhichTheFaceHasNoneIsRefusedBeforeAskingForAPath) {
 }
 
 // Latin Extended-A and B hold capitals with two marks above, taller than any
-// of the 256 codes.
-TEST_F(ExportTest, SetThatNeedsATallerCellThanTheTableIsRefused) {
+// of the 256 codes: a format of whole cells cannot take them. (One that crops
+// every glyph can; see the glyph view's tests.)
+TEST_F(ExportTest, SetThatNeedsATallerCellThanTheTableIsRefusedByAFormatOfCells) {
   Form().Font1.Font.Name = "DejaVu Sans Mono";
   Form().Font1.Font.SetSize(44);
   Form().LoadFontData();
@@ -395,7 +396,7 @@ TEST_F(ExportTest, SetThatNeedsATallerCellThanTheTableIsRefused) {
   ASSERT_EQ(table.Codes, 256);
   MessageBoxPilot messages;
   WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
-    dialog.SetChoice({"bdf", FontLayout::Strips, false, false, {}, "U+0100-U+024F"});
+    dialog.SetChoice({"psf", FontLayout::Strips, false, false, {}, "U+0100-U+024F"});
     dialog.accept();
   });
   Action("Export1")->trigger();

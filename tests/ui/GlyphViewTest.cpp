@@ -36,6 +36,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether pixel x, y of a glyph's cell is ink, in an image of whole cells or
+// of ink boxes alone.
+bool InkAt(const FontImage& image, int glyph, int x, int y) {
+  if (!image.Cropped()) return image.Glyph(glyph)[y * image.CellWidth + x] != 0;
+  const InkBox& ink = image.Metrics[static_cast<std::size_t>(glyph)].Ink;
+  if (ink.Empty() || x < ink.Left || y < ink.Top || x >= ink.Left + ink.Width || y >= ink.Top + ink.Height)
+    return false;
+  return image.GlyphInk(glyph).Row(y - ink.Top)[x - ink.Left] != 0;
+}
+
 // Every pixel of a grab of the grid against the table: each glyph pixel a
 // Zoom x Zoom square of ink or background, and the one-pixel grid between. A
 // set takes as many rows as it needs, and the cells after its last glyph are
@@ -59,7 +69,7 @@ testing::AssertionResult ShowsTable(TGlyphGrid& grid, const FontImage& table) {
         if (code >= table.Codes) {
           expected = TGlyphGrid::MissingColour;
         } else {
-          const bool isInk = table.Glyph(code)[((inY - 1) / zoom) * w + (inX - 1) / zoom] != 0;
+          const bool isInk = InkAt(table, code, (inX - 1) / zoom, (inY - 1) / zoom);
           ink += isInk ? 1 : 0;
           expected = isInk ? TGlyphGrid::InkColour : TGlyphGrid::BackgroundColour;
         }
@@ -102,9 +112,10 @@ protected:
     ASSERT_TRUE(save->Done());
   }
   // The glyphs an export of that set writes, captured here as well.
-  [[nodiscard]] FontImage CaptureSet(const std::vector<char32_t>& characters) {
+  [[nodiscard]] FontImage CaptureSet(const std::vector<char32_t>& characters, bool cropped = false) {
     CaptureRequest request;
     request.Characters = characters;
+    request.Cropped = cropped;
     FontImage image;
     EXPECT_EQ(CaptureImage(Form().Font1.Font, request, image).Status, CaptureStatus::Captured);
     return image;
@@ -423,6 +434,23 @@ TEST_F(GlyphViewTest, AfterAnExportOfASetShowsItsGlyphsAndGoesBackToTheTable) {
   EXPECT_EQ(view.Source(), GlyphSource::Table) << "a capture turns the view to its table";
   EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs()));
   EXPECT_EQ(SnapshotGlyphs().Codes, 256);
+}
+
+// A format that crops every glyph takes a set kept cropped, in a cell that
+// may pass the 72 pixels of the table's: the view draws each ink box in it.
+TEST_F(GlyphViewTest, ShowsASetKeptCroppedInACellTallerThanTheTables) {
+  Capture("DejaVu Sans Mono", 44);
+  TGlyphView& view = View();
+  Export({"bdf", FontLayout::Strips, false, false, {}, "U+0100-U+024F"}, dir_.Path() / "latin.bdf");
+  ASSERT_EQ(view.Source(), GlyphSource::LastExport);
+  std::vector<char32_t> set;
+  for (char32_t c = 0x100; c <= 0x24F; ++c) set.push_back(c);
+  const FontImage exported = CaptureSet(set, true);
+  ASSERT_TRUE(exported.Cropped());
+  ASSERT_GT(exported.CellHeight, SurfaceSize);
+  EXPECT_EQ(view.Grid().Image(), exported);
+  view.Grid().SetZoom(1);
+  EXPECT_TRUE(ShowsTable(view.Grid(), exported));
 }
 
 TEST_F(GlyphViewTest, LastExportCannotBeChosenBeforeThereIsOne) {
