@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary bytes as the text of --chars or the file of --chars-from, each
 // against a reference written here on its own and in another way: the set
-// parser must give the reference's verdict, part at fault and characters; the
-// UTF-8 reading must give the reference decoder's characters, or fail at the
-// same offset, whether the text comes whole, in pieces or through a file.
+// parser must give the reference's verdict, part at fault and characters, and
+// read the text written of a set as that set; the UTF-8 reading must give the
+// reference decoder's characters, or fail at the same offset, whether the
+// text comes whole, in pieces or through a file.
 #include "CharacterSet.h"
 #include "CharacterText.h"
 
@@ -143,6 +144,11 @@ void CheckSetParse(const std::string& text) {
   Check(outcome.Set.Count() == characters.size());
   Check(Runs(characters) == reference.Ranges);
   for (const Range& r : reference.Ranges) Check(outcome.Set.Contains(r.first) && outcome.Set.Contains(r.second));
+  // Written back as a text, the set reads as the same set.
+  if (!outcome.All && !characters.empty()) {
+    const SetParseOutcome again = ParseCharacterSet(CharacterSetText(characters));
+    Check(again.Ok() && !again.All && again.Set == outcome.Set);
+  }
 }
 
 struct ReferenceText {
