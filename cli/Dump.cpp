@@ -3,6 +3,7 @@
 
 #include "AsciiText.h"
 #include "Capture.h"
+#include "CharacterSet.h"
 #include "CharacterText.h"
 #include "Characters.h"
 #include "CSource.h"
@@ -147,15 +148,6 @@ const std::string& EncodingName(const DumpOptions& options) {
 
 std::string FaceName(const ResolvedFace& face) { return Shown(face.Family + " " + face.StyleName); }
 
-// "U+4E00 U+4E01 U+4E02", the first few and then "...".
-std::string FirstCharacters(const std::vector<char32_t>& characters) {
-  constexpr std::size_t Listed = 8;
-  std::string text;
-  for (std::size_t i = 0; i < characters.size() && i < Listed; ++i)
-    text += (i == 0 ? "" : " ") + CodePointText(characters[i]);
-  return characters.size() > Listed ? text + " ..." : text;
-}
-
 // --chars all: what the face maps, found as the capture finds the face.
 std::vector<char32_t> FaceCharacterList(const TFont& font) {
   FaceCharacters listed = ListFaceCharacters(font);
@@ -201,9 +193,7 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
     case CaptureStatus::FontUnavailable:
       Failure("cannot load the font: " + outcome.Detail);
     case CaptureStatus::NoCharacters:
-      Failure("the face " + FaceName(outcome.Face) +
-              (asked == 1 ? " lacks the character" : " has none of the " + std::to_string(asked) + " characters") +
-              " asked for: " + FirstCharacters(outcome.Missing));
+      Failure("the face " + FaceName(outcome.Face) + " " + LackedCharactersText(asked, outcome.Missing));
     case CaptureStatus::BadDepth:
       UsageError("bits per pixel " + std::to_string(options.Depth) + " is none of 1, 2, 4 or 8");
   }
@@ -217,8 +207,7 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
   }
   // Characters the face lacks are left out; one line says which.
   if (!outcome.Missing.empty()) {
-    const std::string lack = "the face " + FaceName(outcome.Face) + " lacks " + std::to_string(outcome.Missing.size()) +
-                             " of the " + std::to_string(asked) + " characters: " + FirstCharacters(outcome.Missing);
+    const std::string lack = "the face " + FaceName(outcome.Face) + " " + LackedCharactersText(asked, outcome.Missing);
     if (options.RequireCharacters) Failure(lack);
     console.Err << ProgramName << ": warning: " << lack << '\n';
   }

@@ -303,24 +303,7 @@ private:
   }
 
   static std::string SetFault(std::string_view text, const SetParseOutcome& parsed) {
-    const std::string part = Quoted(parsed.Part);
-    switch (parsed.Status) {
-      case SetParseStatus::Parsed: break;
-      case SetParseStatus::EmptyPart:
-        if (text.find_first_not_of(" \t") == std::string_view::npos)
-          return "--chars needs a set of characters, for example U+0020-U+007E,U+00B0";
-        return "--chars " + Quoted(text) + " has an empty part (separate the parts by single commas)";
-      case SetParseStatus::UnknownForm:
-        return "--chars: " + part + " is no code point or range (use U+XXXX or 0xXX, hexadecimal, " +
-               "a range such as U+0400-U+045F, or all)";
-      case SetParseStatus::ReversedRange: return "--chars: the range " + part + " ends before it starts";
-      case SetParseStatus::Surrogate:
-        return "--chars: " + part + " names a surrogate (U+D800 to U+DFFF), which is no character";
-      case SetParseStatus::BeyondUnicode: return "--chars: " + part + " goes past U+10FFFF, the last code point";
-      case SetParseStatus::AllNotAlone:
-        return "--chars all takes every character the face maps and cannot be combined with others";
-    }
-    return {};
+    return SetParseFault(parsed, text, "--chars", &Quoted);
   }
 
   void SetScript(std::string_view key) {
@@ -395,8 +378,12 @@ private:
     if (Seen(OptionId::Scale) && o.Preview.empty()) return Fail("--scale needs --preview");
     if (Seen(OptionId::Pixels) && Seen(OptionId::Size)) return Fail("--size and --pixels exclude each other");
     if (o.CharacterSetGiven) {
-      if (o.AllCharacters && (Repeated(OptionId::Chars) || Seen(OptionId::CharsFrom)))
-        return Fail("--chars all takes every character the face maps and cannot be combined with others");
+      if (o.AllCharacters && (Repeated(OptionId::Chars) || Seen(OptionId::CharsFrom))) {
+        // The parser's own refusal of "all" beside other parts.
+        SetParseOutcome beside;
+        beside.Status = SetParseStatus::AllNotAlone;
+        return Fail(SetFault("all", beside));
+      }
       for (OptionId id : CodePageOnly) {
         if (!Seen(id)) continue;
         const std::string spelling = Spelling(OptionFor(id));
