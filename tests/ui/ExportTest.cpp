@@ -6,6 +6,8 @@
 
 #include "FileBytes.h"
 
+#include "Capture.h"
+#include "CharacterSet.h"
 #include "ExportChoice.h"
 #include "ExportDialog.h"
 #include "Layout.h"
@@ -124,6 +126,78 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"GfxHeader", {"gfx", FontLayout::Strips, false, false, {}, {}}, {"--format", "gfx"}},
         ExportCase{"GfxHeaderNamed", {"gfx", FontLayout::Pages, false, true, "Mono20", {}},
                    {"--format", "gfx", "--name", "Mono20"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Latin, the degree sign, Greek (U+03A2 is no character), Cyrillic, arrows
+// and box drawing.
+constexpr char MenuSet[] = "U+0020-U+007E,U+00B0,U+0391-U+03C9,U+0400-U+045F,U+2190-U+2195,U+2500-U+257F";
+
+class ExportSetTest : public ExportTest, public testing::WithParamInterface<ExportCase> {};
+
+// The same font as the other cases, named without its script, which the
+// command line takes no more beside a set; the window's log carries the
+// command line's warning for the characters the face lacks.
+TEST_P(ExportSetTest, WritesTarnbyDumpsBytesForTheSetAndLogsItAndWhatTheFaceLacks) {
+  const ExportCase& chosen = GetParam();
+  CaptureChosenFont();
+  const QStringList before = LogLines(Form());
+  const FontImage table = SnapshotGlyphs();
+  const fs::path path = dir_.Path() / "window.out";
+
+  WhenModal<TExportDialog> choose([&](TExportDialog& dialog) {
+    dialog.SetChoice(chosen.Choice);
+    dialog.accept();
+  });
+  auto save = SaveAs(path.string());
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done());
+  ASSERT_TRUE(save->Done());
+
+  const fs::path dumped = dir_.Path() / "dump.out";
+  std::vector<std::string> arguments = {"-f", "DejaVu Sans Mono", "-s", "20", "--bold"};
+  arguments.insert(arguments.end(), chosen.DumpArguments.begin(), chosen.DumpArguments.end());
+  arguments.insert(arguments.end(), {"--chars", chosen.Choice.Characters, "-o", dumped.string()});
+  const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM, arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(SameBytes(Bytes(dumped), Bytes(path))) << "tarnby-dump first, the window second";
+  EXPECT_FALSE(Bytes(path).empty());
+
+  CaptureRequest request;
+  const SetParseOutcome parsed = ParseCharacterSet(chosen.Choice.Characters);
+  ASSERT_TRUE(parsed.Ok());
+  request.Characters = parsed.All ? ListFaceCharacters(Form().Font1.Font).Characters : parsed.Set.Characters();
+  FontImage set;
+  ASSERT_EQ(CaptureImage(Form().Font1.Font, request, set).Status, CaptureStatus::Captured);
+  QStringList expected = before + ExportLines(chosen.Choice.Format.c_str(), path);
+  expected.insert(before.size() + 3, QStringLiteral("Chars : \"%1\", %2 characters.")
+                                         .arg(QString::fromStdString(chosen.Choice.Characters))
+                                         .arg(set.Codes));
+  const std::string warning = "tarnby-dump: warning: ";
+  for (std::size_t at = run.Err.find(warning); at != std::string::npos; at = run.Err.find(warning, at + 1)) {
+    const std::size_t end = run.Err.find('\n', at);
+    expected += QStringLiteral("Warning: %1.")
+                    .arg(QString::fromStdString(run.Err.substr(at + warning.size(), end - at - warning.size())));
+  }
+  EXPECT_EQ(LogLines(Form()), expected);
+  EXPECT_EQ(SnapshotGlyphs(), table) << "the table the window shows and saves is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportSetTest,
+    testing::Values(
+        ExportCase{"Bdf", {"bdf", FontLayout::Strips, false, false, {}, MenuSet}, {"--format", "bdf"}},
+        ExportCase{"BdfOfAll", {"bdf", FontLayout::Strips, false, false, {}, "all"}, {"--format", "bdf"}},
+        ExportCase{"Psf2Tight", {"psf", FontLayout::Strips, true, false, {}, MenuSet},
+                   {"--format", "psf", "--cell", "tight"}},
+        ExportCase{"HeaderlessPages", {"bin", FontLayout::Pages, false, true, "unused", MenuSet},
+                   {"--layout", "pages"}},
+        ExportCase{"CArrayRowsWithWidths", {"c", FontLayout::Rows, false, true, {}, MenuSet},
+                   {"--format", "c", "--layout", "rows", "--widths"}},
+        ExportCase{"GfxHeaderNamed", {"gfx", FontLayout::Strips, false, false, "Menu20", "U+0020-U+007E,U+00B0"},
+                   {"--format", "gfx", "--name", "Menu20"}},
+        ExportCase{"Lvgl", {"lvgl", FontLayout::Strips, false, false, {}, MenuSet}, {"--format", "lvgl"}},
+        ExportCase{"U8g2Tight", {"u8g2", FontLayout::Strips, true, false, {}, "U+0020-U+007E,U+0410-U+044F"},
+                   {"--format", "u8g2", "--cell", "tight"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // 32 points of DejaVu Sans Mono make a PSF2 of 86774 bytes in a 48 x 56 cell:
