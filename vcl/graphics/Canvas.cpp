@@ -101,22 +101,25 @@ void FillRect(BitmapPixels& pixels, long long left, long long top, long long wid
 template <typename Format>
 void DrawInk(BitmapPixels& pixels, const RenderedGlyph& glyph, long long left, long long top,
              typename Format::Pixel pixel) {
-  const Span columns = Clip(left, glyph.Width, pixels.Width()), rows = Clip(top, glyph.Rows, pixels.Height());
+  const InkBits& ink = glyph.Ink;
+  if (ink.Empty()) return;
+  const Span columns = Clip(left + ink.Left, ink.Right - ink.Left, pixels.Width());
+  const Span rows = Clip(top + ink.Top, ink.Bottom - ink.Top, pixels.Height());
   if (columns.Empty() || rows.Empty()) return;
-  typename Format::Pixel* const first = FirstRow<Format>(pixels, rows);
-  for (const InkRun& run : glyph.Runs) {
-    const long long y = top + run.Row;
-    if (y < rows.Begin || y >= rows.End) continue;
-    const long long x0 = std::max(left + run.Begin, columns.Begin), x1 = std::min(left + run.End, columns.End);
-    if (x0 >= x1) continue;
-    typename Format::Pixel* row = first + (y - rows.Begin) * pixels.Width();
-    if (glyph.Coverage.empty()) {
-      FillPixels(row + x0, row + x1, pixel);
-      continue;
-    }
-    const std::uint8_t* coverage =
-        glyph.Coverage.data() + static_cast<std::size_t>(run.Row) * static_cast<std::size_t>(glyph.Width) - left;
-    for (long long x = x0; x < x1; ++x) row[x] = Format::Blend(row[x], pixel, coverage[x]);
+  typename Format::Pixel* row = FirstRow<Format>(pixels, rows);
+  for (long long y = rows.Begin; y < rows.End; ++y, row += pixels.Width()) {
+    const int r = static_cast<int>(y - top);
+    ForEachRun(ink, r, [&](int begin, int end) {
+      const long long x0 = std::max(left + begin, columns.Begin), x1 = std::min(left + end, columns.End);
+      if (x0 >= x1) return;
+      if (glyph.Coverage.empty()) {
+        FillPixels(row + x0, row + x1, pixel);
+        return;
+      }
+      const std::uint8_t* coverage =
+          glyph.Coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(ink.Width) - left;
+      for (long long x = x0; x < x1; ++x) row[x] = Format::Blend(row[x], pixel, coverage[x]);
+    });
   }
 }
 
@@ -173,12 +176,10 @@ TextInk InkOf(FontRenderer& renderer, const TFont& font, std::basic_string_view<
   };
   for (const Char c : text) {
     const RenderedGlyph& glyph = GlyphOf(renderer, c);
-    if (!glyph.Runs.empty()) {
-      // Runs come in row order, so the first and last give the rows.
-      long long runLeft = LLONG_MAX, runRight = LLONG_MIN;
-      for (const InkRun& run : glyph.Runs) runLeft = std::min<long long>(runLeft, run.Begin), runRight = std::max<long long>(runRight, run.End);
+    const InkBits& ink = glyph.Ink;
+    if (!ink.Empty()) {
       const long long x = pen + glyph.Left, y = -static_cast<long long>(glyph.Top);
-      add(x + runLeft, y + glyph.Runs.front().Row, x + runRight, y + glyph.Runs.back().Row + 1);
+      add(x + ink.Left, y + ink.Top, x + ink.Right, y + ink.Bottom);
     }
     pen += glyph.Advance;
   }
@@ -198,7 +199,7 @@ int InkExtentOf(FontRenderer& renderer, const TFont& font, std::basic_string_vie
   long long right = 0, pen = 0;
   for (const Char c : text) {
     const RenderedGlyph& glyph = GlyphOf(renderer, c);
-    for (const InkRun& run : glyph.Runs) right = std::max(right, pen + glyph.Left + run.End);
+    if (!glyph.Ink.Empty()) right = std::max(right, pen + glyph.Left + glyph.Ink.Right);
     pen += glyph.Advance;
   }
   // The strokes run under the whole advance.

@@ -267,12 +267,10 @@ void FontRenderer::Render(FT_UInt index, RenderedGlyph& glyph) {
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) return;
   glyph.Left = slot->bitmap_left;
   glyph.Top = slot->bitmap_top;
-  glyph.Width = static_cast<int>(slot->bitmap.width);
-  glyph.Rows = static_cast<int>(slot->bitmap.rows);
   if (!antialiased) {
-    glyph.Runs = BitmapInkRuns(slot->bitmap);
+    glyph.Ink = BitmapInkBits(slot->bitmap);
     return;
   }
   glyph.Coverage = BitmapCoverage(slot->bitmap);
-  glyph.Runs = InkRuns(glyph.Coverage, glyph.Width, glyph.Rows);
+  glyph.Ink = PixelInkBits(glyph.Coverage, static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
 }

@@ -23,14 +23,12 @@ class FontFace;
 
 struct RenderedGlyph {
   int Advance = 0;  // hinted, whole pixels
-  int Left = 0;     // from the pen to the first column
-  int Top = 0;      // from the baseline up to the first row
-  int Width = 0;
-  int Rows = 0;
+  int Left = 0;     // from the pen to the bitmap's first column
+  int Top = 0;      // from the baseline up to the bitmap's first row
   // Where the glyph has ink: any coverage at all when anti-aliased.
-  std::vector<InkRun> Runs;
-  // Anti-aliased: each pixel's coverage, Width x Rows bytes row-major, 0 none
-  // and 255 full ink. Empty for solid ink, where the runs are full ink.
+  InkBits Ink;
+  // Anti-aliased: each pixel's coverage, Ink.Width x Ink.Rows bytes
+  // row-major, 0 none and 255 full ink. Empty for solid ink.
   std::vector<std::uint8_t> Coverage;
 };
 

@@ -2,7 +2,6 @@
 #include "GlyphInk.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 
 std::vector<std::uint8_t> BitmapInk(const FT_Bitmap& bitmap) {
@@ -76,54 +75,69 @@ std::vector<std::uint8_t> BitmapCoverage(const FT_Bitmap& bitmap) {
   return coverage;
 }
 
-std::vector<InkRun> InkRuns(const std::vector<std::uint8_t>& ink, int width, int rows) {
-  std::vector<InkRun> runs;
-  for (int r = 0; r < rows; ++r) {
-    const std::uint8_t* row = ink.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width;) {
-      if (row[x] == 0) {
-        ++x;
-        continue;
-      }
-      const int begin = x;
-      while (x < width && row[x] != 0) ++x;
-      runs.push_back({r, begin, x});
-    }
+namespace {
+
+// The box of the ink in packed rows.
+void FindBox(InkBits& ink) {
+  int left = ink.Width, right = 0, top = -1, bottom = 0;
+  for (int r = 0; r < ink.Rows; ++r) {
+    const std::uint8_t* row = ink.Bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(ink.Pitch);
+    const std::uint8_t* end = row + ink.Pitch;
+    const std::uint8_t* first = std::find_if(row, end, [](std::uint8_t b) { return b != 0; });
+    if (first == end) continue;
+    const std::uint8_t* last = end - 1;
+    while (*last == 0) --last;
+    left = std::min(left, static_cast<int>(first - row) * 8 + std::countl_zero(*first));
+    right = std::max(right, static_cast<int>(last - row) * 8 + 8 - std::countr_zero(*last));
+    if (top < 0) top = r;
+    bottom = r + 1;
   }
-  return runs;
+  if (top < 0) {
+    ink.Left = ink.Top = ink.Right = ink.Bottom = 0;
+    return;
+  }
+  ink.Left = left, ink.Top = top, ink.Right = right, ink.Bottom = bottom;
 }
 
-std::vector<InkRun> BitmapInkRuns(const FT_Bitmap& bitmap) {
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.buffer == nullptr)
-    return InkRuns(BitmapInk(bitmap), static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
-  const unsigned width = bitmap.width, rows = bitmap.rows;
-  std::vector<InkRun> runs;
-  runs.reserve(rows);
+}  // namespace
+
+InkBits BitmapInkBits(const FT_Bitmap& bitmap) {
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.buffer != nullptr)
+    return PixelInkBits(BitmapInk(bitmap), static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
+  InkBits ink;
+  ink.Width = static_cast<int>(bitmap.width);
+  ink.Rows = static_cast<int>(bitmap.rows);
+  ink.Pitch = (ink.Width + 7) / 8;
+  ink.Bits.assign(static_cast<std::size_t>(ink.Pitch) * static_cast<std::size_t>(ink.Rows), 0);
+  if (bitmap.buffer == nullptr || ink.Bits.empty()) return ink;
+  const auto pitch = static_cast<std::size_t>(ink.Pitch);
   const unsigned stride = static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
-  for (unsigned r = 0; r < rows; ++r) {
-    const unsigned char* row = bitmap.buffer + static_cast<std::size_t>(bitmap.pitch < 0 ? rows - 1 - r : r) * stride;
-    // The bits of x's byte from x on, moved to the top; the freed bits read as background.
-    const auto bitsFrom = [row](unsigned x) { return static_cast<std::uint8_t>(row[x >> 3] << (x & 7)); };
-    unsigned x = 0;
-    while (x < width) {
-      const unsigned zeros = static_cast<unsigned>(std::countl_zero(bitsFrom(x)));
-      const unsigned remaining = 8 - (x & 7);
-      if (zeros >= remaining) {
-        x += remaining;
-        continue;
-      }
-      x += zeros;
-      if (x >= width) break;
-      const unsigned begin = x;
-      for (;;) {
-        const unsigned ones = static_cast<unsigned>(std::countl_one(bitsFrom(x)));
-        const unsigned left = 8 - (x & 7);
-        x += ones;
-        if (ones < left || x >= width) break;
-      }
-      x = std::min(x, width);
-      runs.push_back({static_cast<int>(r), static_cast<int>(begin), static_cast<int>(x)});
-    }
+  // The last byte of a row keeps the bits inside the width only.
+  const auto tail = static_cast<std::uint8_t>(0xFF00u >> (ink.Width % 8 == 0 ? 8 : ink.Width % 8));
+  for (unsigned r = 0; r < bitmap.rows; ++r) {
+    // A negative pitch stores the bottom row first.
+    const unsigned char* row =
+        bitmap.buffer + static_cast<std::size_t>(bitmap.pitch < 0 ? bitmap.rows - 1 - r : r) * stride;
+    std::uint8_t* out = ink.Bits.data() + r * pitch;
+    std::copy_n(row, pitch, out);
+    out[pitch - 1] &= tail;
   }
-  return runs;
+  FindBox(ink);
+  return ink;
+}
+
+InkBits PixelInkBits(const std::vector<std::uint8_t>& pixels, int width, int rows) {
+  InkBits ink;
+  ink.Width = width;
+  ink.Rows = rows;
+  ink.Pitch = (width + 7) / 8;
+  const auto pitch = static_cast<std::size_t>(ink.Pitch);
+  ink.Bits.assign(pitch * static_cast<std::size_t>(rows), 0);
+  for (int r = 0; r < rows; ++r)
+    for (int x = 0; x < width; ++x)
+      if (pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0)
+        ink.Bits[static_cast<std::size_t>(r) * pitch + static_cast<std::size_t>(x >> 3)] |=
+            static_cast<std::uint8_t>(0x80u >> (x & 7));
+  FindBox(ink);
+  return ink;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -22,17 +23,54 @@
 // solid ink.
 [[nodiscard]] std::vector<std::uint8_t> BitmapCoverage(const FT_Bitmap& bitmap);
 
-// A horizontal stretch of ink, columns [Begin, End) of one row of a glyph.
-struct InkRun {
-  int Row = 0;
-  int Begin = 0;
-  int End = 0;
-  friend bool operator==(const InkRun&, const InkRun&) = default;
+// The same ink kept as a glyph is kept while a font is in use: one bit a
+// pixel, the leftmost pixel of a byte in its top bit, rows top first and
+// Pitch bytes each, the bits past the width clear; and the box the ink fills,
+// columns [Left, Right) and rows [Top, Bottom) of the bitmap, empty (all
+// zero) without ink. A glyph of a set of thousands takes a few dozen bytes.
+struct InkBits {
+  int Width = 0;
+  int Rows = 0;
+  int Pitch = 0;
+  std::vector<std::uint8_t> Bits;
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  [[nodiscard]] bool Empty() const { return Left >= Right || Top >= Bottom; }
 };
 
-// Ink as runs, in row order, from BitmapInk's pixels; drawing a glyph then
-// costs one fill per run rather than a test per pixel.
-[[nodiscard]] std::vector<InkRun> InkRuns(const std::vector<std::uint8_t>& ink, int width, int rows);
-// The same runs straight from a FreeType bitmap; mono bitmaps, the usual
-// case, are read a byte at a time.
-[[nodiscard]] std::vector<InkRun> BitmapInkRuns(const FT_Bitmap& bitmap);
+// Mono bitmaps, the usual case, are copied a row at a time; the others go
+// through BitmapInk's thresholds.
+[[nodiscard]] InkBits BitmapInkBits(const FT_Bitmap& bitmap);
+// Bits set where `pixels` (width x rows bytes, rows top first) are not 0:
+// BitmapInk's pixels, or anti-aliased coverage, whose ink is any coverage.
+[[nodiscard]] InkBits PixelInkBits(const std::vector<std::uint8_t>& pixels, int width, int rows);
+
+// Calls run(begin, end) for each horizontal stretch of ink, columns
+// [begin, end), of one row of `ink`, left to right; drawing a glyph then costs
+// one fill per stretch rather than a test per pixel.
+template <typename Run>
+void ForEachRun(const InkBits& ink, int row, Run run) {
+  const std::uint8_t* bits = ink.Bits.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(ink.Pitch);
+  // The bits of x's byte from x on, moved to the top; the freed bits read as background.
+  const auto from = [bits](int x) { return static_cast<std::uint8_t>(bits[x >> 3] << (x & 7)); };
+  int x = ink.Left;
+  while (x < ink.Right) {
+    const int zeros = std::countl_zero(from(x));
+    const int remaining = 8 - (x & 7);
+    if (zeros >= remaining) {
+      x += remaining;
+      continue;
+    }
+    x += zeros;
+    const int begin = x;
+    for (;;) {
+      const int ones = std::countl_one(from(x));
+      const int left = 8 - (x & 7);
+      x += ones;
+      if (ones < left || x >= ink.Right) break;
+    }
+    run(begin, x < ink.Right ? x : ink.Right);
+  }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <string>
@@ -71,39 +72,88 @@ TEST(BitmapInk, EmptyBitmapGivesNoInk) {
 
 namespace {
 
-// Mono bitmaps take a byte-wise path to runs; it must agree with the pixels,
-// padding bits past the width included.
-TEST(BitmapInkRuns, MonoRunsMatchThePixelsForAnyPattern) {
+// The pixels that packed ink holds, and those its stretches cover, one byte a pixel.
+std::vector<std::uint8_t> Unpacked(const InkBits& ink) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ink.Width) * static_cast<std::size_t>(ink.Rows), 0);
+  for (int r = 0; r < ink.Rows; ++r)
+    for (int x = 0; x < ink.Width; ++x)
+      pixels[static_cast<std::size_t>(r * ink.Width + x)] = (ink.Bits[static_cast<std::size_t>(r * ink.Pitch + x / 8)] >> (7 - x % 8)) & 1;
+  return pixels;
+}
+
+std::vector<std::uint8_t> Stretches(const InkBits& ink) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ink.Width) * static_cast<std::size_t>(ink.Rows), 0);
+  for (int r = ink.Top; r < ink.Bottom; ++r)
+    ForEachRun(ink, r, [&](int begin, int end) {
+      EXPECT_LT(begin, end);
+      for (int x = begin; x < end; ++x) pixels[static_cast<std::size_t>(r * ink.Width + x)] = 1;
+    });
+  return pixels;
+}
+
+// Packed ink, its box and its stretches must agree with the pixels, for mono
+// bitmaps (copied a row at a time, padding bits past the width included) and
+// grey ones alike.
+TEST(BitmapInkBits, HoldTheBitmapsInkItsBoxAndItsStretchesForAnyPattern) {
   unsigned seed = 12345;
   const auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
     return static_cast<unsigned char>(seed >> 16);
   };
-  for (unsigned width = 1; width <= 40; ++width) {
-    for (const int sign : {1, -1}) {
-      const unsigned rows = 6, stride = (width + 7) / 8 + 1;
-      std::vector<unsigned char> buffer(stride * rows);
-      for (std::size_t i = 0; i < buffer.size(); ++i) {
-        const unsigned char byte = next();
-        // Runs of whole bytes too: all ink, all background, or mixed.
-        buffer[i] = i % 5 == 0 ? 0xFF : i % 7 == 0 ? 0x00 : byte;
+  for (const FT_Pixel_Mode mode : {FT_PIXEL_MODE_MONO, FT_PIXEL_MODE_GRAY}) {
+    for (unsigned width = 1; width <= 40; ++width) {
+      for (const int sign : {1, -1}) {
+        const unsigned rows = 6;
+        const unsigned stride = mode == FT_PIXEL_MODE_MONO ? (width + 7) / 8 + 1 : width + 3;
+        std::vector<unsigned char> buffer(stride * rows);
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+          const unsigned char byte = next();
+          // Runs of whole bytes too: all ink, all background, or mixed; and a
+          // blank first row, so the box does not start at the edge.
+          buffer[i] = i < stride ? 0x00 : i % 5 == 0 ? 0xFF : i % 7 == 0 ? 0x00 : byte;
+        }
+        FT_Bitmap bitmap{};
+        bitmap.width = width;
+        bitmap.rows = rows;
+        bitmap.pitch = sign * static_cast<int>(stride);
+        bitmap.pixel_mode = static_cast<unsigned char>(mode);
+        bitmap.num_grays = mode == FT_PIXEL_MODE_MONO ? 2 : 256;
+        bitmap.buffer = buffer.data();
+        SCOPED_TRACE("width " + std::to_string(width) + ", pitch " + std::to_string(bitmap.pitch));
+        const std::vector<std::uint8_t> pixels = BitmapInk(bitmap);
+        const InkBits ink = BitmapInkBits(bitmap);
+        ASSERT_EQ(ink.Pitch, static_cast<int>((width + 7) / 8));
+        EXPECT_EQ(Unpacked(ink), pixels);
+        EXPECT_EQ(Stretches(ink), pixels);
+        for (int r = 0; r < ink.Rows; ++r)
+          for (int x = 0; x < ink.Width; ++x) {
+            const bool inside = x >= ink.Left && x < ink.Right && r >= ink.Top && r < ink.Bottom;
+            ASSERT_TRUE(inside || pixels[static_cast<std::size_t>(r * ink.Width + x)] == 0) << x << "," << r;
+          }
+        ASSERT_FALSE(ink.Empty());
+        const auto rowHas = [&](int r) {
+          return std::any_of(pixels.begin() + r * ink.Width, pixels.begin() + (r + 1) * ink.Width,
+                             [](std::uint8_t p) { return p != 0; });
+        };
+        EXPECT_TRUE(rowHas(ink.Top) && rowHas(ink.Bottom - 1)) << "the box touches the ink";
       }
-      FT_Bitmap bitmap{};
-      bitmap.width = width;
-      bitmap.rows = rows;
-      bitmap.pitch = sign * static_cast<int>(stride);
-      bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
-      bitmap.num_grays = 2;
-      bitmap.buffer = buffer.data();
-      EXPECT_EQ(BitmapInkRuns(bitmap), InkRuns(BitmapInk(bitmap), static_cast<int>(width), static_cast<int>(rows)))
-          << "width " << width << ", pitch " << bitmap.pitch;
     }
   }
 }
 
-TEST(InkRuns, EachRowSplitsIntoItsStretches) {
-  const std::vector<std::uint8_t> ink = {1, 1, 0, 1, 0, 0, 0, 1, 1, 1};
-  EXPECT_EQ(InkRuns(ink, 5, 2), (std::vector<InkRun>{{0, 0, 2}, {0, 3, 4}, {1, 2, 5}}));
+TEST(BitmapInkBits, ABitmapWithoutInkHasAnEmptyBox) {
+  std::vector<unsigned char> buffer(4, 0);
+  FT_Bitmap bitmap{};
+  bitmap.width = 9;
+  bitmap.rows = 2;
+  bitmap.pitch = 2;
+  bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+  bitmap.buffer = buffer.data();
+  const InkBits blank = BitmapInkBits(bitmap);
+  EXPECT_TRUE(blank.Empty());
+  EXPECT_EQ(blank.Right, 0);
+  bitmap.buffer = nullptr;
+  EXPECT_TRUE(BitmapInkBits(bitmap).Empty());
 }
 
 }  // namespace
