@@ -38,23 +38,27 @@ void BM_Capture(benchmark::State& state) {
 }
 
 // A set capture of every character the face maps, as `--chars all` asks:
-// the listing and the capture into an image of its own.
+// the listing and the capture into an image of its own, of whole cells or
+// (second argument 1) cropped to each glyph's ink.
 void BM_CaptureSet(benchmark::State& state) {
   const TFont font = DejaVuSans(static_cast<int>(state.range(0)));
-  std::size_t glyphs = 0;
+  std::size_t glyphs = 0, pixels = 0;
   for (auto _ : state) {
     const FaceCharacters all = ListFaceCharacters(font);
     CaptureRequest request;
     request.Characters = all.Characters;
+    request.Cropped = state.range(1) != 0;
     FontImage image;
     if (all.Status != CaptureStatus::Captured || CaptureImage(font, request, image).Status != CaptureStatus::Captured) {
       state.SkipWithError("capture failed");
       break;
     }
     glyphs = static_cast<std::size_t>(image.Codes);
+    pixels = image.Pixels.size();
     benchmark::DoNotOptimize(image.Pixels.data());
   }
   state.counters["glyphs"] = static_cast<double>(glyphs);
+  state.counters["pixel_bytes"] = static_cast<double>(pixels);
 }
 
 // The same face file at the same pixel size, opened by FreeType alone.
@@ -138,7 +142,7 @@ void BM_FreeTypeFloorSet(benchmark::State& state) {
 
 BENCHMARK(BM_Capture)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeFloor)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CaptureSet)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureSet)->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeTypeFloorSet)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
