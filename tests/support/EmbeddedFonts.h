@@ -3,10 +3,7 @@
 
 #include "ContainerFonts.h"
 
-#include <algorithm>
-#include <array>
 #include <ostream>
-#include <utility>
 #include <vector>
 
 // The fonts the formats of embedded libraries (LVGL, u8g2, u8x8) are proven
@@ -16,7 +13,7 @@
 struct EmbeddedFontCase {
   const char* Name;
   ContainerFontCase Font;
-  bool CyrillicSet = false;  // the characters of Font's code page that are ASCII or Cyrillic, as a set
+  bool CyrillicSet = false;  // Font drawn for a set of characters (below) rather than its code page
   friend std::ostream& operator<<(std::ostream& out, const EmbeddedFontCase& c) { return out << c.Name; }
 };
 
@@ -30,37 +27,21 @@ inline const std::vector<EmbeddedFontCase>& EmbeddedFontCases() {
   return cases;
 }
 
-// The image of a set of characters: those glyphs of a code page's image whose
-// characters `keep` holds, in the order of their characters.
-template <class Keep>
-[[nodiscard]] FontImage SetOfCharacters(const FontImage& image, const CodePage& codePage, Keep keep) {
-  const std::array<char32_t, GlyphCount> points = ContainerCodePoints(codePage);
-  std::vector<std::pair<char32_t, int>> chosen;
-  for (int code = 0; code < image.Codes; ++code)
-    if (points[static_cast<std::size_t>(code)] != NoCodePoint && keep(points[static_cast<std::size_t>(code)]))
-      chosen.emplace_back(points[static_cast<std::size_t>(code)], code);
-  std::sort(chosen.begin(), chosen.end());
-  FontImage set = image;
-  set.Codes = static_cast<int>(chosen.size());
-  set.Pixels.clear();
-  set.Metrics.clear();
-  set.CodePoints.clear();
-  for (const auto& [cp, code] : chosen) {
-    set.Pixels.insert(set.Pixels.end(), image.Glyph(code), image.Glyph(code) + image.GlyphBytes());
-    set.Metrics.push_back(image.Metrics[static_cast<std::size_t>(code)]);
-    set.CodePoints.push_back(cp);
-  }
-  return set;
-}
-
-// Captures the case; an empty image when the capture failed.
+// Captures the case; an empty image when the capture failed. The set is the
+// printable ASCII characters and the Cyrillic block, of which the face has
+// those it has.
 [[nodiscard]] inline ContainerFont CaptureEmbeddedFont(const EmbeddedFontCase& c) {
-  ContainerFont font = CaptureContainerFont(c.Font);
-  if (c.CyrillicSet && font.Image.Codes > 0)
-    font.Image = SetOfCharacters(font.Image, font.Face.Encoding, [](char32_t cp) {
-      return (cp >= 0x20 && cp < 0x7F) || (cp >= 0x400 && cp < 0x500);
-    });
-  return font;
+  if (!c.CyrillicSet) return CaptureContainerFont(c.Font);
+  std::vector<char32_t> characters;
+  for (char32_t cp = 0x20; cp < 0x7F; ++cp) characters.push_back(cp);
+  for (char32_t cp = 0x400; cp < 0x500; ++cp) characters.push_back(cp);
+  TFont font = MakeFont(c.Font.Family, 0, c.Font.Style, c.Font.Charset);
+  font.SetSize(c.Font.PointSize);
+  ContainerFont captured;
+  const CaptureOutcome outcome = CaptureImage(font, {.Characters = characters}, captured.Image);
+  if (outcome.Status == CaptureStatus::Captured)
+    captured.Face = DescribeFace(outcome.Face, c.Font.PointSize, CodePage(c.Font.Charset), "set");
+  return captured;
 }
 
 // A hand-made set of the characters: glyph g a bar 1 + g % W pixels wide on row 2, above
