@@ -165,32 +165,68 @@ TEST_P(OtherReaders, RowsLsbAreTheBitsOfAnXbm) {
       ReadBy(TARNBY_IMAGEMAGICK, {dir.File("font.xbm"), "-compress", "none", "pbm:-"}), image));
 }
 
-// pages: an SSD1306 frame buffer in horizontal addressing of the glyphs
-// stacked, which png-to-lcd makes from a PNG whose lit pixels (red above 120,
-// no dithering) are the ink.
-TEST_P(OtherReaders, PagesAreTheFrameBufferPngToLcdMakes) {
-  ASSERT_TRUE(Installed(TARNBY_NODE));
-  ASSERT_TRUE(Installed(TARNBY_PNG_TO_LCD));
-  const FontImage image = Captured(GetParam());
-  TempDir dir;
-  const Bytes pages = DumpedFile(GetParam(), "pages", dir);
-  const int height = GlyphCount * image.CellHeight;
+// The SSD1306 frame buffer, in horizontal addressing, that png-to-lcd makes of
+// the glyphs stacked, from a PNG whose lit pixels (red above 120, no
+// dithering) are the ink.
+testing::AssertionResult FrameBufferOf(const FontImage& image, const TempDir& dir, Bytes& frame) {
+  if (auto installed = Installed(TARNBY_NODE); !installed) return installed;
+  if (auto installed = Installed(TARNBY_PNG_TO_LCD); !installed) return installed;
   Bytes rgba;
   rgba.reserve(image.Pixels.size() * 4);
   for (const std::uint8_t ink : image.Pixels) {
     const std::uint8_t level = ink != 0 ? 255 : 0;  // lit where the ink is
     rgba.insert(rgba.end(), {level, level, level, 255});
   }
-  ASSERT_EQ(WritePngFile(dir.File("font.png"), image.CellWidth, height, rgba), "");
-
+  const std::string error = WritePngFile(dir.File("font.png"), image.CellWidth, image.Codes * image.CellHeight, rgba);
+  if (!error.empty()) return testing::AssertionFailure() << error;
   const std::string script =
       "require(process.argv[1])(process.argv[2], false, (error, buffer) => {"
       "  if (error) { console.error(String(error)); process.exit(1); }"
       "  process.stdout.write(buffer);"
       "});";
   const ProgramRun run = RunProgram(TARNBY_NODE, {"-e", script, TARNBY_PNG_TO_LCD, dir.File("font.png")});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(SameBytes(pages, BytesOf(run.Out))) << "png-to-lcd gives other bytes";
+  if (run.Status != 0) return testing::AssertionFailure() << "png-to-lcd: " << run.Err;
+  frame = BytesOf(run.Out);
+  return testing::AssertionSuccess();
+}
+
+// pages: the frame buffer of the glyphs stacked in code order.
+TEST_P(OtherReaders, PagesAreTheFrameBufferPngToLcdMakes) {
+  const FontImage image = Captured(GetParam());
+  TempDir dir;
+  const Bytes pages = DumpedFile(GetParam(), "pages", dir);
+  Bytes frame;
+  ASSERT_TRUE(FrameBufferOf(image, dir, frame));
+  EXPECT_TRUE(SameBytes(pages, frame)) << "png-to-lcd gives other bytes";
+}
+
+// A u8x8 font: after its header of the first and last code and the tiles
+// across and down, the same frame buffer, each glyph its tiles in rows of
+// 8-byte columns. Its array, compiled into a program, is written out whole.
+TEST_P(OtherReaders, U8x8TilesAreTheFrameBufferPngToLcdMakes) {
+  const FontImage image = Captured(GetParam());
+  TempDir dir;
+  std::vector<std::string> args = GetParam().Args;
+  args.insert(args.end(), {"--format", "u8x8", "--name", "tiles", "-o", dir.File("tiles.h")});
+  const ProgramRun dumped = RunProgram(TARNBY_DUMP_PROGRAM, args);
+  ASSERT_EQ(dumped.Status, 0) << dumped.Err;
+  ASSERT_TRUE(WriteWholeFile(dir.File("main.c"), "#include <stdio.h>\n#include \"tiles.h\"\n"
+                                                 "int main(void) { return fwrite(tiles, 1, sizeof tiles, stdout) "
+                                                 "== sizeof tiles ? 0 : 1; }\n"));
+  const ProgramRun compiled = RunProgram(TARNBY_C_COMPILER, {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                                                             "-o", dir.File("tiles"), dir.File("main.c")});
+  ASSERT_EQ(compiled.Status, 0) << compiled.Err;
+  const ProgramRun written = RunProgram(dir.File("tiles"), {});
+  ASSERT_EQ(written.Status, 0);
+  const Bytes font = BytesOf(written.Out);
+  ASSERT_GE(font.size(), 4u);
+  EXPECT_EQ(font[0], 0x00);
+  EXPECT_EQ(font[1], 0xFF);
+  EXPECT_EQ(font[2], image.CellWidth / 8);
+  EXPECT_EQ(font[3], image.CellHeight / 8);
+  Bytes frame;
+  ASSERT_TRUE(FrameBufferOf(image, dir, frame));
+  EXPECT_TRUE(SameBytes(frame, Bytes(font.begin() + 4, font.end()))) << "png-to-lcd gives other bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtherReaders, testing::ValuesIn(Choices()), ChoiceName);
