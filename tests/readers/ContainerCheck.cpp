@@ -2,6 +2,7 @@
 #include "ContainerCheck.h"
 
 #include "Bdf.h"
+#include "EmbeddedCheck.h"
 #include "GfxFont.h"
 #include "Psf.h"
 #include "StrictReaders.h"
@@ -117,6 +118,9 @@ bool CheckContainersRoundTrip(const FontImage& image, const FaceDescription& fac
   if (!SamePixels(read, image, image.InkShift, image.Baseline, true, same, error)) return Fail(error, "BDF: " + error);
 
   if (!CheckPsf(image, face, error)) return false;
+  if (!CheckLvglRoundTrip(image, face, error) || !CheckU8g2RoundTrip(image, face, error) ||
+      !CheckU8x8RoundTrip(image, face, first, last, error))
+    return false;
 
   const ContainerOutcome gfx = EncodeGfx(image, face, "Fuzz", {first, last});
   if (!gfx.Ok()) {

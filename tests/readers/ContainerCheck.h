@@ -7,8 +7,9 @@
 #include <string>
 
 // Writes the image through every container (BDF, PSF2, PSF1 where it holds
-// the image, GFX over `first`..`last`: codes, or for a set of characters
-// code points), reads each back with the strict readers and requires the
+// the image, the fonts of LVGL and u8g2, those of u8x8 and GFX over
+// `first`..`last`: codes, or for a set of characters code points; see
+// EmbeddedCheck.h), reads each back with the strict readers and requires the
 // image's pixels, advances and characters back; a character of the GFX span
 // outside the set must come back blank and not advancing. A writer may refuse
 // only what its format cannot hold (PSF1 of another width, more than 512

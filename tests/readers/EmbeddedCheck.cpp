@@ -35,6 +35,19 @@ bool RightlyRefused(const ContainerOutcome& outcome, std::string_view format, st
 
 std::string Hex(char32_t cp) { return CodePointText(cp); }
 
+// A glyph's whole cell, whether the image holds cells or ink boxes.
+std::vector<std::uint8_t> CellOf(const FontImage& image, int glyph) {
+  if (!image.Cropped()) return {image.Glyph(glyph), image.Glyph(glyph) + image.GlyphBytes()};
+  std::vector<std::uint8_t> cell(image.GlyphBytes(), 0);
+  const InkBox& ink = image.Metrics[static_cast<std::size_t>(glyph)].Ink;
+  if (ink.Empty()) return cell;
+  const InkRows rows = image.GlyphInk(glyph);
+  for (int y = 0; y < ink.Height; ++y)
+    std::copy_n(rows.Row(y), ink.Width,
+                cell.begin() + static_cast<std::ptrdiff_t>((ink.Top + y) * image.CellWidth + ink.Left));
+  return cell;
+}
+
 }  // namespace
 
 bool SameGlyph(const ReadGlyph& read, const FontImage& image, int glyph, std::string& error) {
@@ -49,7 +62,7 @@ bool SameGlyph(const ReadGlyph& read, const FontImage& image, int glyph, std::st
       cell[static_cast<std::size_t>(cy * image.CellWidth + cx)] = value;
     }
   }
-  if (!std::equal(cell.begin(), cell.end(), image.Glyph(glyph)))
+  if (cell != CellOf(image, glyph))
     return Fail(error, "the pixels of glyph " + std::to_string(glyph) + " differ");
   return true;
 }
@@ -157,7 +170,7 @@ bool CheckU8x8RoundTrip(const FontImage& image, const FaceDescription& face, int
     // What the format cannot hold: part tiles, a set's characters past
     // U+00FF, more tiles than a byte counts or 16-bit offsets reach.
     const long tiles = static_cast<long>(image.CellWidth / 8) * (image.CellHeight / 8);
-    const bool cannotHold = image.CellWidth % 8 != 0 || image.CellHeight % 8 != 0 ||
+    const bool cannotHold = image.Cropped() || image.CellWidth % 8 != 0 || image.CellHeight % 8 != 0 ||
                             (set && image.CodePoints.back() > 0xFF) || tiles > 255 ||
                             (expectLast - expectFirst + 1) * tiles * 8 + 3 > 0xFFFF;
     if (cannotHold && u8x8.Bytes.empty()) return true;
@@ -175,9 +188,9 @@ bool CheckU8x8RoundTrip(const FontImage& image, const FaceDescription& face, int
       glyph = at != image.CodePoints.end() ? static_cast<int>(at - image.CodePoints.begin()) : -1;
     }
     const std::vector<std::uint8_t> drawn = U8x8Glyph(font, code);
-    const bool same = glyph >= 0 ? std::equal(drawn.begin(), drawn.end(), image.Glyph(glyph),
-                                              [](std::uint8_t a, std::uint8_t b) { return a == (b != 0 ? 1 : 0); })
-                                 : std::all_of(drawn.begin(), drawn.end(), [](std::uint8_t p) { return p == 0; });
+    const std::vector<std::uint8_t> cell = glyph >= 0 ? CellOf(image, glyph) : std::vector<std::uint8_t>(drawn.size());
+    const bool same = std::equal(drawn.begin(), drawn.end(), cell.begin(), cell.end(),
+                                 [](std::uint8_t a, std::uint8_t b) { return a == (b != 0 ? 1 : 0); });
     if (!same) return Fail(error, "u8x8: the tiles of code " + std::to_string(code) + " differ");
   }
   return true;
