@@ -4,7 +4,10 @@
 #include "CText.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -40,39 +43,58 @@ std::vector<RunPair> RunsOf(const std::vector<std::uint8_t>& pixels) {
 // The pairs as the stream holds them, each part at most its field's largest:
 // a long background as pairs without ink, a long ink run as pairs after the
 // background, each pair written in full or, when it repeats the one before,
-// as one bit.
+// as one bit. `emit` returns false to stop.
 template <class Emit>
 void SplitRuns(const std::vector<RunPair>& pairs, int backgroundBits, int inkBits, Emit emit) {
   const int maxBackground = (1 << backgroundBits) - 1, maxInk = (1 << inkBits) - 1;
   for (RunPair pair : pairs) {
     while (pair.Background > maxBackground) {
-      emit(RunPair{maxBackground, 0});
+      if (!emit(RunPair{maxBackground, 0})) return;
       pair.Background -= maxBackground;
     }
     while (pair.Ink > maxInk) {
-      emit(RunPair{pair.Background, maxInk});
+      if (!emit(RunPair{pair.Background, maxInk})) return;
       pair.Background = 0;
       pair.Ink -= maxInk;
     }
-    if (pair.Background != 0 || pair.Ink != 0) emit(pair);
+    if ((pair.Background != 0 || pair.Ink != 0) && !emit(pair)) return;
   }
 }
 
-// The bits of a glyph's runs: each new pair is a 0 bit and its two fields
-// (the first has no 0 bit before it), each repeat a 1 bit, and a 0 bit ends.
-std::size_t RunBits(const std::vector<RunPair>& pairs, int backgroundBits, int inkBits) {
+// The bits of a glyph's runs as SplitRuns gives them: each new pair is a 0
+// bit and its two fields (the first has no 0 bit before it), each repeat a 1
+// bit, and a 0 bit ends. Counted a whole pair at a time, each split into its
+// long background, the ink runs after it and the rest, without writing them
+// out. Counting stops past `limit`, which a record of 255 bytes cannot hold.
+std::size_t RunBits(const std::vector<RunPair>& pairs, int backgroundBits, int inkBits, std::size_t limit) {
+  const int maxBackground = (1 << backgroundBits) - 1, maxInk = (1 << inkBits) - 1;
+  const auto full = static_cast<std::size_t>(1 + backgroundBits + inkBits);
   std::size_t bits = 0;
   bool first = true;
   RunPair last;
-  SplitRuns(pairs, backgroundBits, inkBits, [&](const RunPair& pair) {
-    if (!first && pair == last) {
-      bits += 1;
-    } else {
-      bits += static_cast<std::size_t>((first ? 0 : 1) + backgroundBits + inkBits);
-      first = false;
-      last = pair;
+  // `count` pairs alike, one after the other.
+  const auto add = [&](RunPair pair, int count) {
+    if (count <= 0) return;
+    bits += (!first && pair == last ? 0 : full - (first ? 1 : 0)) + static_cast<std::size_t>(count) -
+            (!first && pair == last ? 0 : 1);
+    first = false;
+    last = pair;
+  };
+  for (const RunPair& pair : pairs) {
+    const int longBackground = pair.Background > maxBackground ? (pair.Background - 1) / maxBackground : 0;
+    const int background = pair.Background - longBackground * maxBackground;
+    const int longInk = pair.Ink > maxInk ? (pair.Ink - 1) / maxInk : 0;
+    const int ink = pair.Ink - longInk * maxInk;
+    add({maxBackground, 0}, longBackground);
+    if (longInk > 0) {
+      add({background, maxInk}, 1);
+      add({0, maxInk}, longInk - 1);
+      add({0, ink}, 1);
+    } else if (background != 0 || ink != 0) {
+      add({background, ink}, 1);
     }
-  });
+    if (bits > limit) break;
+  }
   return bits + 1;
 }
 
@@ -105,10 +127,13 @@ struct U8g2Glyph {
 
 std::size_t HeaderBytes(char32_t cp) { return cp < 0x100 ? 2 : 3; }
 
-std::size_t RecordBytes(const U8g2Glyph& g, const FieldBits& fields, int backgroundBits, int inkBits) {
+// The bytes of a glyph's record, counted only to a little past 255 bytes
+// unless it is to be told exactly.
+std::size_t RecordBytes(const U8g2Glyph& g, const FieldBits& fields, int backgroundBits, int inkBits,
+                        bool exactly = false) {
   std::size_t bits = static_cast<std::size_t>(fields.Width + fields.Height + fields.Left + fields.Bottom + fields.Advance);
   // u8g2 reads no runs of a glyph without width.
-  if (g.Box.Width > 0) bits += RunBits(g.Runs, backgroundBits, inkBits);
+  if (g.Box.Width > 0) bits += RunBits(g.Runs, backgroundBits, inkBits, exactly ? SIZE_MAX : U8g2MaxRecordBytes * 8);
   return HeaderBytes(g.CodePoint) + (bits + 7) / 8;
 }
 
@@ -131,13 +156,14 @@ void AppendRecord(std::vector<std::uint8_t>& font, const U8g2Glyph& g, const Fie
     SplitRuns(g.Runs, backgroundBits, inkBits, [&](const RunPair& pair) {
       if (!first && pair == last) {
         stream.Put(1, 1);
-        return;
+        return true;
       }
       if (!first) stream.Put(0, 1);
       stream.Put(static_cast<unsigned>(pair.Background), backgroundBits);
       stream.Put(static_cast<unsigned>(pair.Ink), inkBits);
       first = false;
       last = pair;
+      return true;
     });
     stream.Put(0, 1);
   }
@@ -200,40 +226,63 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
     glyphs.push_back(std::move(g));
   }
 
-  // The run widths that make the smallest font whose every record fits.
-  int bestBackground = 0, bestInk = 0;
-  std::size_t bestSize = SIZE_MAX, smallestLargest = SIZE_MAX;
-  const U8g2Glyph* tooLarge = nullptr;
-  for (int backgroundBits = 1; backgroundBits <= 8; ++backgroundBits) {
-    for (int inkBits = 1; inkBits <= 8; ++inkBits) {
-      std::size_t size = 0, largest = 0;
-      const U8g2Glyph* largestGlyph = nullptr;
-      for (const U8g2Glyph& g : glyphs) {
-        const std::size_t bytes = RecordBytes(g, fields, backgroundBits, inkBits);
-        size += bytes;
-        if (bytes > largest) {
-          largest = bytes;
-          largestGlyph = &g;
-        }
-      }
-      if (largest > U8g2MaxRecordBytes) {
-        if (largest < smallestLargest) {
-          smallestLargest = largest;
-          tooLarge = largestGlyph;
-        }
-        continue;
-      }
-      if (size < bestSize) {
-        bestSize = size;
-        bestBackground = backgroundBits;
-        bestInk = inkBits;
-      }
+  // The run widths that make the smallest font whose every record fits; a
+  // pair of widths is given up once it can no longer be the smallest.
+  const auto sizeWith = [&](int backgroundBits, int inkBits, std::size_t bound) {
+    std::size_t size = 0;
+    for (const U8g2Glyph& g : glyphs) {
+      const std::size_t bytes = RecordBytes(g, fields, backgroundBits, inkBits);
+      size += bytes;
+      if (bytes > U8g2MaxRecordBytes || size >= bound) return SIZE_MAX;
     }
+    return size;
+  };
+  int bestBackground = 0, bestInk = 0;
+  std::size_t bestSize = SIZE_MAX;
+  // Widths near those that suit most fonts first, so that the smallest so
+  // far soon rules the others out; every pair is still tried, and of two
+  // of one size the first tried is kept.
+  std::array<std::pair<int, int>, 64> widths{};
+  for (int i = 0; i < 64; ++i) widths[static_cast<std::size_t>(i)] = {1 + i / 8, 1 + i % 8};
+  std::stable_sort(widths.begin(), widths.end(), [](const auto& a, const auto& b) {
+    return std::abs(a.first - 4) + std::abs(a.second - 3) < std::abs(b.first - 4) + std::abs(b.second - 3);
+  });
+  for (const auto& [backgroundBits, inkBits] : widths) {
+    const std::size_t size = sizeWith(backgroundBits, inkBits, bestSize);
+    if (size >= bestSize) continue;
+    bestSize = size;
+    bestBackground = backgroundBits;
+    bestInk = inkBits;
   }
   if (bestSize == SIZE_MAX) {
-    const auto at = static_cast<std::size_t>(tooLarge - glyphs.data());
+    // Whatever the widths, some record passes 255 bytes: name the first glyph
+    // that passes them under every pair of widths, with its smallest record,
+    // or else the one that passes them under the pair that comes closest.
+    const auto smallestRecord = [&](const U8g2Glyph& g) {
+      std::size_t smallest = SIZE_MAX;
+      for (int backgroundBits = 1; backgroundBits <= 8; ++backgroundBits)
+        for (int inkBits = 1; inkBits <= 8; ++inkBits)
+          smallest = std::min(smallest, RecordBytes(g, fields, backgroundBits, inkBits, true));
+      return smallest;
+    };
+    std::size_t at = 0, bytes = 0;
+    for (; at < glyphs.size() && (bytes = smallestRecord(glyphs[at])) <= U8g2MaxRecordBytes; ++at) {
+    }
+    if (at == glyphs.size()) {
+      std::size_t closest = SIZE_MAX;
+      for (int backgroundBits = 1; backgroundBits <= 8; ++backgroundBits) {
+        for (int inkBits = 1; inkBits <= 8; ++inkBits) {
+          std::size_t largest = 0, largestAt = 0;
+          for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const std::size_t record = RecordBytes(glyphs[i], fields, backgroundBits, inkBits, true);
+            if (record > largest) largest = record, largestAt = i;
+          }
+          if (largest < closest) closest = largest, bytes = largest, at = largestAt;
+        }
+      }
+    }
     outcome.Error = refused + "the record of " + CharacterLabel(image, face.Encoding, characters[at]) +
-                    " would take " + std::to_string(smallestLargest) + " bytes, more than the " +
+                    " would take " + std::to_string(bytes) + " bytes, more than the " +
                     std::to_string(U8g2MaxRecordBytes) + " its size byte counts";
     return outcome;
   }
