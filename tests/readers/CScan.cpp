@@ -130,9 +130,11 @@ const CInitializer* CInitializer::Field(std::string_view field) const {
   return nullptr;
 }
 
-bool ParseInitializer(std::string_view text, std::string_view declaration, CInitializer& initializer,
-                      std::string& error) {
-  initializer = CInitializer{};
+namespace {
+
+// Where the initializer of `declaration` starts, just past its '='; npos with
+// the reason when it is missing or initialized twice.
+std::size_t InitializerOf(std::string_view text, std::string_view declaration, std::string& error) {
   // The declaration as a whole word sequence, so "font" is not found in "font_dsc".
   std::size_t found = std::string_view::npos;
   for (std::size_t at = text.find(declaration); at != std::string_view::npos;
@@ -146,29 +148,67 @@ bool ParseInitializer(std::string_view text, std::string_view declaration, CInit
     while (next < text.size() && IsSpace(text[next])) ++next;
     if (next >= text.size() || text[next] != '=') continue;
     if (found != std::string_view::npos) {
-      error = "'" + std::string(declaration) + "' is declared twice";
-      return false;
+      error = "'" + std::string(declaration) + "' is initialized twice";
+      return std::string_view::npos;
     }
-    found = at;
+    found = next + 1;
   }
-  if (found == std::string_view::npos) {
-    error = "no '" + std::string(declaration) + "'";
-    return false;
-  }
+  if (found == std::string_view::npos) error = "no '" + std::string(declaration) + "' with an initializer";
+  return found;
+}
+
+}  // namespace
+
+bool ParseInitializer(std::string_view text, std::string_view declaration, CInitializer& initializer,
+                      std::string& error) {
+  initializer = CInitializer{};
+  const std::size_t start = InitializerOf(text, declaration, error);
+  if (start == std::string_view::npos) return false;
   Parser parser(text);
-  parser.Seek(found + declaration.size());
-  parser.Skip();
-  if (parser.Peek() != '=') {
-    error = "'" + std::string(declaration) + "' has no initializer";
-    return false;
-  }
-  parser.Seek(parser.At() + 1);
+  parser.Seek(start);
   if (!parser.Initializer(initializer, error)) return false;
   parser.Skip();
   if (parser.Peek() != ';') {
     error = "'" + std::string(declaration) + "' does not end in ';'";
     return false;
   }
+  return true;
+}
+
+bool ParseIntegers(std::string_view text, std::string_view declaration, long low, long high,
+                   std::vector<long>& values, std::string& error) {
+  values.clear();
+  std::size_t at = InitializerOf(text, declaration, error);
+  if (at == std::string_view::npos) return false;
+  const auto skip = [&] {
+    while (at < text.size() && IsSpace(text[at])) ++at;
+  };
+  const auto fail = [&](const char* what) {
+    error = "'" + std::string(declaration) + "' " + what;
+    return false;
+  };
+  skip();
+  if (at >= text.size() || text[at] != '{') return fail("is not a braced list");
+  ++at;
+  for (;;) {
+    skip();
+    if (at < text.size() && text[at] == '}') break;
+    const std::size_t start = at;
+    while (at < text.size() && (IsWord(text[at]) || text[at] == '-')) ++at;
+    long value = 0;
+    if (!CInteger(text.substr(start, at - start), value) || value < low || value > high)
+      return fail("holds an element that is not an integer of its type");
+    values.push_back(value);
+    skip();
+    if (at < text.size() && text[at] == ',') {
+      ++at;
+    } else if (at >= text.size() || text[at] != '}') {
+      return fail("has an element list without ',' or '}'");
+    }
+  }
+  ++at;
+  skip();
+  if (at >= text.size() || text[at] != ';') return fail("does not end in ';'");
   return true;
 }
 

@@ -36,5 +36,10 @@ struct CInitializer {
 [[nodiscard]] bool ParseInitializer(std::string_view text, std::string_view declaration, CInitializer& initializer,
                                     std::string& error);
 
+// The same of an array of integers alone, each within [low, high], read
+// without building a tree: "`declaration` = {1, 0x2A, -3,};".
+[[nodiscard]] bool ParseIntegers(std::string_view text, std::string_view declaration, long low, long high,
+                                 std::vector<long>& values, std::string& error);
+
 // A C integer constant, decimal or 0x hex, with an optional minus.
 [[nodiscard]] bool CInteger(std::string_view token, long& value);

@@ -30,19 +30,6 @@ bool ScalarField(const CInitializer& record, std::string_view field, std::string
   return true;
 }
 
-// A list of plain integers, each within [low, high].
-bool IntegerList(const CInitializer& list, long low, long high, std::vector<long>& values, std::string& error) {
-  if (!list.Braced) return Fail(error, "an array without braces");
-  values.clear();
-  for (const CInitializer& item : list.Items) {
-    long value = 0;
-    if (item.Braced || !item.Designator.empty() || !CInteger(item.Scalar, value) || value < low || value > high)
-      return Fail(error, "an array element that is not an integer of its type");
-    values.push_back(value);
-  }
-  return true;
-}
-
 bool ReadDescriptors(const std::string& text, const std::string& name, LvglFont& font, std::string& error) {
   CInitializer glyphs;
   if (!ParseInitializer(text, "lv_font_fmt_txt_glyph_dsc_t " + name + "_glyphs[]", glyphs, error)) return false;
@@ -76,11 +63,9 @@ bool ReadMaps(const std::string& text, const std::string& name, LvglFont& font, 
   if (!cmaps.Braced || cmaps.Items.empty()) return Fail(error, "no character maps");
   // The sparse maps' lists, one after the other in one array, when there are any.
   std::vector<long> lists;
-  CInitializer listArray;
   const std::string listsName = name + "_lists";
   const bool haveLists = text.find("uint16_t " + listsName + "[]") != std::string::npos;
-  if (haveLists && (!ParseInitializer(text, "static const uint16_t " + listsName + "[]", listArray, error) ||
-                    !IntegerList(listArray, 0, 65535, lists, error)))
+  if (haveLists && !ParseIntegers(text, "static const uint16_t " + listsName + "[]", 0, 65535, lists, error))
     return false;
   std::size_t listed = 0;
   long next = 0;  // the lowest character the next map may start at
@@ -143,11 +128,10 @@ bool ReadLvglStrictly(std::string_view source, const std::string& name, LvglFont
   font = LvglFont{};
   error.clear();
   const std::string text = WithoutCommentsAndDirectives(source);
-  CInitializer bitmaps;
   std::vector<long> bytes;
-  if (!ParseInitializer(text, "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[]", bitmaps, error) ||
-      !IntegerList(bitmaps, 0, 255, bytes, error))
-    return error.empty() ? Fail(error, "no bitmap array") : false;
+  if (!ParseIntegers(text, "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[]", 0, 255, bytes,
+                     error))
+    return false;
   font.Bitmap.assign(bytes.begin(), bytes.end());
   if (!ReadDescriptors(text, name, font, error) || !ReadMaps(text, name, font, error)) return false;
 

@@ -98,16 +98,10 @@ bool ReadU8g2Strictly(std::string_view source, const std::string& name, U8g2Font
   if (close == std::string::npos ||
       !CInteger(std::string_view(text).substr(at + opening.size(), close - at - opening.size()), size))
     return Fail(error, "no array with a size");
-  CInitializer array;
-  if (!ParseInitializer(text, opening + std::to_string(size) + "] TARNBY_U8G2_SECTION(\"" + name + "\")", array, error))
+  std::vector<long> bytes;
+  if (!ParseIntegers(text, opening + std::to_string(size) + "] TARNBY_U8G2_SECTION(\"" + name + "\")", 0, 255, bytes, error))
     return false;
-  if (!array.Braced) return Fail(error, "the array has no braces");
-  for (const CInitializer& item : array.Items) {
-    long value = 0;
-    if (item.Braced || !item.Designator.empty() || !CInteger(item.Scalar, value) || value < 0 || value > 255)
-      return Fail(error, "an array element that is not a byte");
-    font.Data.push_back(static_cast<std::uint8_t>(value));
-  }
+  font.Data.assign(bytes.begin(), bytes.end());
   if (static_cast<long>(font.Data.size()) != size) return Fail(error, "the array's size is not its elements'");
   const std::vector<std::uint8_t>& d = font.Data;
   if (d.size() < Header + 2) return Fail(error, "shorter than a header");
