@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary tables and metrics through every container writer: the cell, the
-// number of codes, the baseline, the code page, the GFX range, each advance
-// and every pixel come from the input. What each writer makes must read back
-// through our strict readers with the same pixels and advances; a writer may
-// refuse only what its format cannot hold.
+// number of codes or a set of characters, the baseline, the code page, the
+// GFX range, each advance and every pixel come from the input. What each
+// writer makes must read back through our strict readers with the same
+// pixels and advances; a writer may refuse only what its format cannot hold.
 #include "CodePage.h"
 #include "ContainerCheck.h"
 
@@ -28,10 +28,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (first > last) std::swap(first, last);
   const bool wide = (data[7] & 1) != 0;       // advances up to 510, past GFX's 8 bits
   const bool backwards = (data[7] & 2) != 0;  // from -128, as a damaged face may give
+  const bool set = (data[7] & 4) != 0;        // Unicode characters in place of the codes
   std::size_t at = 8;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
   image.Metrics.resize(static_cast<std::size_t>(image.Codes));
   for (GlyphMetrics& m : image.Metrics) m.Advance = (next() - (backwards ? 128 : 0)) * (wide ? 2 : 1);
+  // A set's characters ascend in runs and jumps, over the surrogates, up to
+  // U+10FFFF; the runs and scattered characters the formats map differently.
+  if (set) {
+    char32_t cp = next();
+    for (int g = 0; g < image.Codes; ++g) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xE000;
+      if (cp > 0x10FFFF) break;
+      image.CodePoints.push_back(cp);
+      const std::uint8_t step = next();
+      cp += step < 192 ? 1u + step % 3u : (step - 191u) * 977u;
+    }
+    image.Codes = static_cast<int>(image.CodePoints.size());
+    image.Metrics.resize(image.CodePoints.size());
+    // A GFX span of at most a few hundred characters, from the set's first.
+    first = static_cast<int>(image.CodePoints.front());
+    last = first;
+    for (const char32_t c : image.CodePoints)
+      if (c <= static_cast<char32_t>(first) + 300) last = static_cast<int>(c);
+  }
   // Pixels from the remaining bits, then blank.
   image.Pixels.assign(static_cast<std::size_t>(image.Codes) * image.GlyphBytes(), 0);
   std::uint8_t bits = 0;
