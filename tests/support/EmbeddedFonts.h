@@ -37,8 +37,10 @@ inline const std::vector<EmbeddedFontCase>& EmbeddedFontCases() {
   for (char32_t cp = 0x400; cp < 0x500; ++cp) characters.push_back(cp);
   TFont font = MakeFont(c.Font.Family, 0, c.Font.Style, c.Font.Charset);
   font.SetSize(c.Font.PointSize);
+  CaptureRequest request;
+  request.Characters = characters;
   ContainerFont captured;
-  const CaptureOutcome outcome = CaptureImage(font, {.Characters = characters}, captured.Image);
+  const CaptureOutcome outcome = CaptureImage(font, request, captured.Image);
   if (outcome.Status == CaptureStatus::Captured)
     captured.Face = DescribeFace(outcome.Face, c.Font.PointSize, CodePage(c.Font.Charset), "set");
   return captured;
