@@ -223,3 +223,92 @@ INSTANTIATE_TEST_SUITE_P(Cells, ConsoleLoaderLimit,
                          [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// A set of characters in the console's fonts: psfxtable extracts a table that
+// is the set, glyph by glyph in its order, from PSF2 and from PSF1 of 512
+// glyphs, and bdf2psf, given our BDF of the set, makes the same glyphs.
+struct SetConsoleCase {
+  const char* Name;
+  const char* Family;
+  int Points;
+  CellRule Rule;
+  bool Psf1;  // its cell is 8 pixels wide
+  friend std::ostream& operator<<(std::ostream& out, const SetConsoleCase& c) { return out << c.Name; }
+};
+
+class SetConsoleFont : public testing::TestWithParam<SetConsoleCase> {
+protected:
+  void SetUp() override {
+    for (const char* tool : {"psfxtable", "bdf2psf"}) ASSERT_FALSE(FindProgram(tool).empty()) << tool;
+    font_ = CaptureSetFont(GetParam().Family, GetParam().Points, {}, ProofSet(), false, GetParam().Rule);
+    ASSERT_GT(font_.Image.Codes, 256);
+  }
+  ContainerFont font_;
+  TempDir dir_;
+};
+
+TEST_P(SetConsoleFont, PsfxtableExtractsATableThatIsTheSetInItsOrder) {
+  std::vector<PsfVersion> versions{PsfVersion::Psf2};
+  if (GetParam().Psf1) versions.push_back(PsfVersion::Psf1);
+  for (const PsfVersion version : versions) {
+    const ContainerOutcome psf = EncodePsf(font_.Image, font_.Face, version);
+    ASSERT_TRUE(psf.Ok()) << psf.Error;
+    WriteBytes(dir_.File("font.psf"), psf.Bytes);
+    const auto table = ExtractTable(dir_.File("font.psf"), dir_.File("font.table"));
+    // PSF1's padding to 512 glyphs names no character.
+    ASSERT_EQ(table.size(), font_.Image.CodePoints.size());
+    for (std::size_t glyph = 0; glyph < font_.Image.CodePoints.size(); ++glyph)
+      EXPECT_EQ(table.at(static_cast<int>(glyph)), std::set<char32_t>{font_.Image.CodePoints[glyph]}) << glyph;
+  }
+}
+
+TEST_P(SetConsoleFont, Bdf2psfBuildsTheSameGlyphsFromOurBdfOfTheSet) {
+  const ContainerOutcome bdf = EncodeBdf(font_.Image, font_.Face);
+  const ContainerOutcome psf = EncodePsf(font_.Image, font_.Face, PsfVersion::Psf2);
+  ASSERT_TRUE(bdf.Ok() && psf.Ok()) << bdf.Error << psf.Error;
+  WriteBytes(dir_.File("font.bdf"), bdf.Bytes);
+  std::string symbols;
+  for (const char32_t cp : font_.Image.CodePoints) {
+    char line[16];
+    std::snprintf(line, sizeof line, "U+%04X\n", static_cast<unsigned>(cp));
+    symbols += line;
+  }
+  WriteBytes(dir_.File("font.set"), std::vector<std::uint8_t>(symbols.begin(), symbols.end()));
+  WriteBytes(dir_.File("none.equivalents"), {});
+  const ProgramRun built = RunProgram(FindProgram("bdf2psf"), {"--fb", dir_.File("font.bdf"), dir_.File("none.equivalents"),
+                                                               dir_.File("font.set"), "512", dir_.File("theirs.psf")});
+  ASSERT_EQ(built.Status, 0) << built.Err;
+  EXPECT_EQ(built.Err, "");
+  ReadFont ours;
+  TheirFont theirs;
+  std::string error;
+  ASSERT_TRUE(ReadPsfStrictly({reinterpret_cast<const char*>(psf.Bytes.data()), psf.Bytes.size()}, ours, error)) << error;
+  ASSERT_TRUE(ReadTheirs(ReadWholeFile(dir_.File("theirs.psf")), theirs));
+  std::map<char32_t, int> position;
+  for (const auto& [glyph, characters] : ExtractTable(dir_.File("theirs.psf"), dir_.File("theirs.table")))
+    for (const char32_t cp : characters) position[cp] = glyph;
+  const int width = std::min(ours.CellWidth, theirs.Width), height = std::min(ours.CellHeight, theirs.Height);
+  int compared = 0;
+  for (std::size_t glyph = 0; glyph < font_.Image.CodePoints.size(); ++glyph) {
+    const char32_t cp = font_.Image.CodePoints[glyph];
+    if (cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) continue;  // controls, which bdf2psf leaves out
+    ASSERT_TRUE(position.contains(cp)) << CodePointText(cp);
+    const ReadGlyph& a = ours.Glyphs[glyph];
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        wrong += (a.Pixels[static_cast<std::size_t>(y * a.Width + x)] != 0) != theirs.Ink(position[cp], x, y);
+    EXPECT_EQ(wrong, 0) << CodePointText(cp);
+    ++compared;
+  }
+  EXPECT_EQ(compared, static_cast<int>(font_.Image.CodePoints.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SetConsoleFont,
+                         testing::Values(SetConsoleCase{"DejaVuSansMono10", "DejaVu Sans Mono", 10, CellRule::AtLeastEm, false},
+                                         SetConsoleCase{"TerminusStrike8x16", "Terminus", 12, CellRule::Tight, true}),
+                         [](const testing::TestParamInfo<SetConsoleCase>& info) { return info.param.Name; });
+
+}  // namespace

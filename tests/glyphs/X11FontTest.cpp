@@ -15,6 +15,8 @@
 #include <X11/Xutil.h>
 #undef Status  // Xlib's macro, which our ProgramRun::Status would meet
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -173,5 +175,104 @@ TEST_P(X11Font, TheServerListsItWithOurMetricsAndDrawsTheCapturedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, X11Font, testing::ValuesIn(ContainerFontCases()),
                          [](const testing::TestParamInfo<ContainerFontCase>& info) { return info.param.Name; });
+
+}  // namespace
+
+namespace {
+
+// A set of characters: the server lists the font, XQueryFont gives the
+// lowest and the highest of them as the first and last of its rows and
+// columns with our metrics, a character between them that the set lacks does
+// not exist, and the server draws every character of the set as captured.
+TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet) {
+  const ContainerFont font = CaptureSetFont("DejaVu Sans", 12, {}, ProofSet(), true);
+  ASSERT_GT(font.Image.Codes, 0);
+  const FontImage& image = font.Image;
+  const ContainerOutcome bdf = EncodeBdf(image, font.Face);
+  ASSERT_TRUE(bdf.Ok()) << bdf.Error;
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir.File("font.bdf"), {reinterpret_cast<const char*>(bdf.Bytes.data()), bdf.Bytes.size()}));
+  for (const char* tool : {"bdftopcf", "mkfontdir", "xlsfonts", "Xvfb"}) ASSERT_FALSE(FindProgram(tool).empty()) << tool;
+  const ProgramRun pcf = RunProgram(FindProgram("bdftopcf"), {"-o", dir.File("font.pcf"), dir.File("font.bdf")});
+  ASSERT_EQ(pcf.Status, 0) << pcf.Err;
+  EXPECT_EQ(pcf.Out + pcf.Err, "") << "bdftopcf warned";
+  std::filesystem::remove(dir.File("font.bdf"));
+  ASSERT_EQ(RunProgram(FindProgram("mkfontdir"), {dir.Path()}).Status, 0);
+
+  const XServer server(dir.Path());
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const std::string name = BdfFontName(image, font.Face);
+  const ProgramRun listed = RunProgram(FindProgram("xlsfonts"), {"-display", server.Display(), "-fn", name});
+  ASSERT_EQ(listed.Status, 0) << listed.Err;
+  // The server lists names in lower case.
+  std::string lowerName = name;
+  std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  EXPECT_NE(listed.Out.find(lowerName + "\n"), std::string::npos) << listed.Out;
+
+  Display* display = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(display, nullptr);
+  XFontStruct* xfont = XLoadQueryFont(display, name.c_str());
+  ASSERT_NE(xfont, nullptr) << name;
+  const char32_t lowest = image.CodePoints.front(), highest = image.CodePoints.back();
+  EXPECT_EQ(xfont->min_byte1, lowest >> 8);
+  EXPECT_EQ(xfont->max_byte1, highest >> 8);
+  EXPECT_EQ(xfont->min_char_or_byte2, 0u);  // the box-drawing row starts at U+2500
+  EXPECT_EQ(xfont->max_char_or_byte2, 0xFFu);
+  const auto metricsOf = [&](char32_t c) -> const XCharStruct* {
+    const unsigned row = c >> 8, column = c & 0xFF;
+    if (xfont->per_char == nullptr || row < xfont->min_byte1 || row > xfont->max_byte1 ||
+        column < xfont->min_char_or_byte2 || column > xfont->max_char_or_byte2)
+      return nullptr;
+    const unsigned columns = xfont->max_char_or_byte2 - xfont->min_char_or_byte2 + 1;
+    return &xfont->per_char[(row - xfont->min_byte1) * columns + column - xfont->min_char_or_byte2];
+  };
+  for (const char32_t c : {lowest, highest}) {
+    const XCharStruct* metrics = metricsOf(c);
+    ASSERT_NE(metrics, nullptr);
+    const std::size_t glyph = static_cast<std::size_t>(
+        std::lower_bound(image.CodePoints.begin(), image.CodePoints.end(), c) - image.CodePoints.begin());
+    EXPECT_EQ(metrics->width, image.Metrics[glyph].Advance) << CodePointText(c);
+  }
+  // U+0100, between Latin-1 and Greek, is no character of the set.
+  const XCharStruct* missing = metricsOf(0x100);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->width, 0);
+  EXPECT_EQ(missing->ascent + missing->descent, 0);
+
+  constexpr int Margin = 8;
+  const int width = image.CellWidth + 2 * Margin, height = image.CellHeight + 2 * Margin;
+  const Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 1);
+  const GC gc = XCreateGC(display, pixmap, 0, nullptr);
+  XSetFont(display, gc, xfont->fid);
+  std::vector<std::uint8_t> cell;
+  for (int glyph = 0; glyph < image.Codes; ++glyph) {
+    const char32_t c = image.CodePoints[static_cast<std::size_t>(glyph)];
+    XSetForeground(display, gc, 0);
+    XFillRectangle(display, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSetForeground(display, gc, 1);
+    XChar2b character{static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c & 0xFF)};
+    XDrawString16(display, pixmap, gc, Margin + image.InkShift, Margin + image.Baseline, &character, 1);
+    XImage* drawn = XGetImage(display, pixmap, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 1, XYPixmap);
+    ASSERT_NE(drawn, nullptr);
+    const InkBox& ink = image.Metrics[static_cast<std::size_t>(glyph)].Ink;
+    const InkRows rows = image.GlyphInk(glyph);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int ix = x - Margin - ink.Left, iy = y - Margin - ink.Top;
+        const bool expected = !ink.Empty() && ix >= 0 && iy >= 0 && ix < ink.Width && iy < ink.Height && rows.Row(iy)[ix] != 0;
+        if ((XGetPixel(drawn, x, y) != 0) != expected) ++wrong;
+      }
+    }
+    XDestroyImage(drawn);
+    EXPECT_EQ(wrong, 0) << CodePointText(c) << " differs in " << wrong << " pixels";
+  }
+  XFreeGC(display, gc);
+  XFreePixmap(display, pixmap);
+  XFreeFont(display, xfont);
+  XCloseDisplay(display);
+}
 
 }  // namespace

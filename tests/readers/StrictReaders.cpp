@@ -174,6 +174,10 @@ bool ReadBdfStrictly(std::string_view text, ReadFont& font, std::string& error) 
     }
   }
   if (!haveFont || !haveSize || !haveBox) return Fail(error, "FONT, SIZE or FONTBOUNDINGBOX missing");
+  font.BoxWidth = static_cast<int>(box[0]);
+  font.BoxHeight = static_cast<int>(box[1]);
+  font.BoxLeft = static_cast<int>(box[2]);
+  font.BoxBottom = static_cast<int>(box[3]);
   for (const char* needed : {"FONT_ASCENT", "FONT_DESCENT"}) {
     long value = 0;
     if (!font.Properties.contains(needed) || !Integer(font.Properties[needed], value) || value < 0)

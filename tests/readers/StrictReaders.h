@@ -28,6 +28,7 @@ struct ReadGlyph {
 struct ReadFont {
   std::vector<ReadGlyph> Glyphs;
   int Ascent = 0, Descent = 0;           // BDF
+  int BoxWidth = 0, BoxHeight = 0, BoxLeft = 0, BoxBottom = 0;  // BDF's FONTBOUNDINGBOX
   int CellWidth = 0, CellHeight = 0;     // PSF
   int First = 0, Last = 0, LineAdvance = 0;  // GFX
   std::map<std::string, std::string> Properties;  // BDF, string values unquoted

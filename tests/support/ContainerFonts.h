@@ -59,3 +59,40 @@ struct ContainerFont {
   ClearGlyphs();
   return captured;
 }
+
+// The set the readers' proofs take: Latin with its accents, Greek, Cyrillic,
+// arrows and box drawing.
+[[nodiscard]] inline std::vector<char32_t> ProofSet() {
+  std::vector<char32_t> set;
+  const auto range = [&](char32_t first, char32_t last) {
+    for (char32_t c = first; c <= last; ++c) set.push_back(c);
+  };
+  range(0x20, 0x7E);
+  range(0xA0, 0xFF);
+  range(0x0391, 0x03A1);
+  range(0x03A3, 0x03CE);
+  range(0x0400, 0x045F);
+  range(0x2190, 0x2199);
+  range(0x2500, 0x257F);
+  return set;
+}
+
+// A set of characters captured as tarnby-dump captures it for a format that
+// crops (`cropped`) or one that needs whole cells; an empty set is every
+// character the face maps. An empty image when the capture failed.
+[[nodiscard]] inline ContainerFont CaptureSetFont(const char* family, int points, TFontStyles style,
+                                                  std::vector<char32_t> set, bool cropped,
+                                                  CellRule rule = CellRule::AtLeastEm) {
+  TFont font = MakeFont(family, 0, style);
+  font.SetSize(points);
+  if (set.empty()) set = ListFaceCharacters(font).Characters;
+  CaptureRequest request;
+  request.Characters = std::move(set);
+  request.Cropped = cropped;
+  request.Rule = rule;
+  ContainerFont captured;
+  const CaptureOutcome outcome = CaptureImage(font, request, captured.Image);
+  if (outcome.Status != CaptureStatus::Captured) return {};
+  captured.Face = DescribeFace(outcome.Face, points, CodePage(), "western");
+  return captured;
+}
