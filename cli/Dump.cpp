@@ -169,6 +169,10 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
   else if (options.Encoding || options.PcGraphics)
     request.Encoding = EncodingOf(options);
   const std::size_t asked = request.Characters ? request.Characters->size() : 0;
+  // A set for a format that crops every glyph keeps only the glyphs' ink,
+  // unless the run also shows or previews the whole cells.
+  request.Cropped = options.Format->Crops && !options.Show && options.Preview.empty();
+  const int limit = request.Characters && request.Cropped ? MaxCroppedSide : SurfaceSize;
 
   Captured captured;
   const CaptureOutcome outcome = CaptureImage(font, request, captured.Image);
@@ -177,14 +181,14 @@ Captured CaptureFont(const DumpOptions& options, const TFont& font, Console& con
     case CaptureStatus::Captured: break;
     case CaptureStatus::CellTooTall:
       // The height is measured first, so a cell too tall may be too wide as well.
-      if (outcome.CellWidth > SurfaceSize)
+      if (outcome.CellWidth > limit)
         Failure("the font is too tall and too wide to dump: its cell " + cell + " is taller and wider than " +
-                std::to_string(SurfaceSize) + " pixels");
-      Failure("the font is too tall to dump: its cell " + cell + " is taller than " +
-              std::to_string(SurfaceSize) + " pixels");
+                std::to_string(limit) + " pixels");
+      Failure("the font is too tall to dump: its cell " + cell + " is taller than " + std::to_string(limit) +
+              " pixels");
     case CaptureStatus::CellTooWide:
-      Failure("the font is too wide to dump: its cell " + cell + " is wider than " +
-              std::to_string(SurfaceSize) + " pixels");
+      Failure("the font is too wide to dump: its cell " + cell + " is wider than " + std::to_string(limit) +
+              " pixels");
     case CaptureStatus::ScratchOutOfMemory:
       Failure("out of memory");
     case CaptureStatus::GlyphOutOfMemory:
