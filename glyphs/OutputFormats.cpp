@@ -98,7 +98,7 @@ constexpr FormatSpec Formats[] = {
     {"bdf", "BDF", ".bdf", false, {TightCell}, "BDF 2.1", "", &BdfFont, {}, true},
     {"psf", "PSF2", ".psf", true, {TightCell}, "PSF2, for the Linux console", "", &Psf2Font},
     {"psf1", "PSF1", ".psf", true, {TightCell}, "PSF1, for a cell 8 pixels wide",
-     "use --format psf, or --cell tight for glyphs 8 pixels wide", &Psf1Font},
+     "use --format psf, or for a cell wider than 8 pixels, --cell tight", &Psf1Font},
     {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
      "choose fewer codes with --codes or characters with --chars, or a smaller size", &GfxHeader, GfxFileNames,
      true},

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ViewMissingFile", {"--view", "@/none.bin", "--cell", "8x16", "--show"}, 1, "cannot open '"},
         StatusCase{"Psf1OfAWideCell", {"-f", "DejaVu Sans Mono", "-s", "10", "--format", "psf1", "-o", "@/f.psf"}, 1,
                    "cannot write the psf1 font: PSF1 holds glyphs 8 pixels wide only, and the cell is 16x16; use "
-                   "--format psf, or --cell tight for glyphs 8 pixels wide"},
+                   "--format psf, or for a cell wider than 8 pixels, --cell tight"},
         StatusCase{"MultiByteEncoding", {"--encoding", "UTF-8", "-o", "@/f.bin"}, 2,
                    "encoding 'UTF-8' cannot be used: it is not a single-byte character set"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.Name); });
