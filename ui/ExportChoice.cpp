@@ -4,12 +4,24 @@
 #include "CharacterSet.h"
 #include "CodePage.h"
 #include "FormatInput.h"
+#include "Layout.h"
 
 #include <string_view>
 
 const FormatSpec& ChosenFormat(const ExportChoice& choice) {
   const FormatSpec* format = FindFormat(choice.Format);
   return format != nullptr ? *format : DefaultFormat();
+}
+
+bool ExportHoldsDepth(const ExportChoice& choice, int depth) {
+  const FormatSpec& format = ChosenFormat(choice);
+  if (!format.HoldsDepth(depth)) return false;
+  if (depth == format.LowestDepth) return true;
+  return format.Has(FormatOption::Depth) && (!format.Has(FormatOption::Layout) || LayoutTakesDepth(choice.Layout, depth));
+}
+
+int ExportDepth(const ExportChoice& choice) {
+  return ExportHoldsDepth(choice, choice.Depth) ? choice.Depth : ChosenFormat(choice).LowestDepth;
 }
 
 namespace {

@@ -22,10 +22,19 @@ struct ExportChoice {
   // A set of characters as tarnby-dump --chars takes it; empty for the 256
   // codes of the font's script.
   std::string Characters;
+  // Bits per pixel, as --bpp takes them; one of PixelDepths.
+  int Depth = 1;
 };
 
 // The format chosen; the default one for a name that is none of OutputFormats().
 [[nodiscard]] const FormatSpec& ChosenFormat(const ExportChoice& choice);
+
+// The bits per pixel the export is drawn and written in: the depth chosen
+// where the format, and its layout if it takes one, hold it; otherwise the
+// format's lowest, one bit for all that hold no grey.
+[[nodiscard]] int ExportDepth(const ExportChoice& choice);
+// Whether the format chosen, in the layout chosen, holds pixels of `depth` bits.
+[[nodiscard]] bool ExportHoldsDepth(const ExportChoice& choice, int depth);
 
 // Why --chars would refuse the characters chosen, in the words it uses, about
 // "Characters" with the part at fault in double quotes; empty when it takes

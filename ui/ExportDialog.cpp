@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLayout>
 #include <QMessageBox>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,12 @@ QString TextFault(const TextReadOutcome& read, const QString& name) {
   return {};
 }
 
+// "4: 16 levels of grey".
+QString DepthText(int depth) {
+  if (depth == 1) return QStringLiteral("1: ink or background");
+  return QStringLiteral("%1: %2 levels of grey").arg(depth).arg(TopValue(depth) + 1);
+}
+
 }  // namespace
 
 TExportDialog::TExportDialog(QWidget* parent)
@@ -56,10 +63,14 @@ TExportDialog::TExportDialog(QWidget* parent)
   for (const FormatSpec& format : OutputFormats()) ui_->FormatBox->addItem(Text(format.Label), Text(format.Name));
   for (const LayoutSpec& layout : Layouts())
     ui_->LayoutBox->addItem(QStringLiteral("%1: %2").arg(Text(layout.Name), Text(layout.Use)), Text(layout.Name));
+  for (const int depth : PixelDepths)
+    ui_->DepthBox->addItem(DepthText(depth), depth);
   connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
   connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   ConnectGuarded(ui_->CharsFileButton, &QPushButton::clicked, this, &TExportDialog::CharsFileButtonClick);
   ConnectGuarded(ui_->FormatBox, &QComboBox::currentIndexChanged, this, &TExportDialog::FormatBoxChange);
+  ConnectGuarded(ui_->LayoutBox, &QComboBox::currentIndexChanged, this, &TExportDialog::ShowDepths);
+  ConnectGuarded(ui_->DepthBox, &QComboBox::activated, this, &TExportDialog::DepthBoxActivate);
   FormatBoxChange(ui_->FormatBox->currentIndex());
 }
 
@@ -76,6 +87,29 @@ void TExportDialog::FormatBoxChange(int index) {
   ui_->NameEdit->setVisible(name);
   ui_->TightCellBox->setVisible(format.Has(FormatOption::TightCell));
   ui_->WidthTableBox->setVisible(format.Has(FormatOption::Widths));
+  ui_->DepthLabel->setVisible(format.Has(FormatOption::Depth));
+  ui_->DepthBox->setVisible(format.Has(FormatOption::Depth));
+  ShowDepths();
+}
+
+// Offers the depths the format holds in the layout chosen, greying the
+// others, and the box as a whole when only one bit is left. It shows the
+// depth the file is written in; the one chosen is kept while it cannot be.
+void TExportDialog::ShowDepths() {
+  ExportChoice choice = Choice();
+  auto* model = qobject_cast<QStandardItemModel*>(ui_->DepthBox->model());
+  int offered = 0;
+  for (int i = 0; i < ui_->DepthBox->count(); ++i) {
+    const bool holds = ExportHoldsDepth(choice, ui_->DepthBox->itemData(i).toInt());
+    if (model != nullptr) model->item(i)->setEnabled(holds);
+    offered += holds ? 1 : 0;
+  }
+  ui_->DepthBox->setEnabled(offered > 1);
+  ui_->DepthBox->setCurrentIndex(std::max(ui_->DepthBox->findData(ExportDepth(choice)), 0));
+}
+
+void TExportDialog::DepthBoxActivate(int index) {
+  if (index >= 0) depth_ = ui_->DepthBox->itemData(index).toInt();
 }
 
 void TExportDialog::SetChoice(const ExportChoice& choice) {
@@ -87,6 +121,8 @@ void TExportDialog::SetChoice(const ExportChoice& choice) {
   ui_->TightCellBox->setChecked(choice.TightCell);
   ui_->WidthTableBox->setChecked(choice.WidthTable);
   ui_->CharsEdit->setText(QString::fromStdString(choice.Characters));
+  depth_ = choice.Depth;
+  ShowDepths();
 }
 
 ExportChoice TExportDialog::Choice() const {
@@ -98,6 +134,7 @@ ExportChoice TExportDialog::Choice() const {
   choice.WidthTable = ui_->WidthTableBox->isChecked();
   choice.ArrayName = ui_->NameEdit->text().trimmed().toStdString();
   choice.Characters = ui_->CharsEdit->text().trimmed().toStdString();
+  choice.Depth = depth_;
   return choice;
 }
 

@@ -14,7 +14,7 @@ class TExportDialog;
 }
 
 // Chooses a format from OutputFormats() and, where the format takes them, its
-// layout from Layouts(), the array name, the tight cell and the width table;
+// layout from Layouts(), its bits per pixel, the array name, the tight cell and the width table;
 // and the characters: the 256 codes, or a set as tarnby-dump --chars names
 // one, typed or read from a text. Only what the chosen format takes is shown;
 // the rest keeps its value.
@@ -38,8 +38,11 @@ public:
 
 private:
   void FormatBoxChange(int index);
+  void ShowDepths();
+  void DepthBoxActivate(int index);
   void Refuse(const QString& message, QWidget& field);
 
   std::unique_ptr<Ui::TExportDialog> ui_;
   std::string textFolder_;
+  int depth_ = 1;  // the depth chosen, kept while the format or layout holds one bit only
 };

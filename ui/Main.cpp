@@ -188,19 +188,21 @@ ExportCharacters ChosenCharacters(const TFont& font, const ExportChoice& choice)
 }
 
 // The glyphs an export writes: the table as it is, the table drawn again in
-// the tight cell, or a set of its characters, for a format that crops every
-// glyph kept cropped, as tarnby-dump keeps them, in a cell that may pass the
-// surface. None of them touches the table.
+// the tight cell or in grey of `depth` bits, or a set of its characters, for
+// a format that crops every glyph kept cropped, as tarnby-dump keeps them,
+// in a cell that may pass the surface. None of them touches the table, which
+// stays one bit.
 CaptureOutcome CaptureExport(const TFont& font, const FormatSpec& format,
-                             const std::optional<std::vector<char32_t>>& set, CellRule rule, FontImage& image) {
-  if (set) {
+                             const std::optional<std::vector<char32_t>>& set, CellRule rule, int depth,
+                             FontImage& image) {
+  if (set || rule == CellRule::Tight || depth != 1) {
     CaptureRequest request;
     request.Rule = rule;
-    request.Characters = *set;
-    request.Cropped = format.Crops;
+    request.Characters = set;
+    request.Cropped = set && format.Crops;
+    request.Depth = depth;
     return CaptureImage(font, request, image);
   }
-  if (rule == CellRule::Tight) return CaptureAside(font, std::nullopt, rule, image);
   image = SnapshotGlyphs();
   return {};
 }
@@ -253,7 +255,8 @@ bool TightCellWouldHelp(const CapturedFont& font, const ExportChoice& choice,
                         const std::optional<std::vector<char32_t>>& set) {
   if (choice.TightCell || !ChosenFormat(choice).Has(FormatOption::TightCell)) return false;
   FontImage image;
-  if (CaptureExport(font.Font, ChosenFormat(choice), set, CellRule::Tight, image).Status != CaptureStatus::Captured)
+  if (CaptureExport(font.Font, ChosenFormat(choice), set, CellRule::Tight, ExportDepth(choice), image).Status !=
+      CaptureStatus::Captured)
     return false;
   return EncodeExport(image, font, choice).Ok();
 }
@@ -283,9 +286,10 @@ void TForm1::Export1Click() {
     return;
   }
   const bool tight = exportChoice_.TightCell && format.Has(FormatOption::TightCell);
+  const int depth = ExportDepth(exportChoice_);
   FontImage image;
   const CaptureOutcome outcome =
-      CaptureExport(captured_.Font, format, characters.Set, tight ? CellRule::Tight : CellRule::AtLeastEm, image);
+      CaptureExport(captured_.Font, format, characters.Set, tight ? CellRule::Tight : CellRule::AtLeastEm, depth, image);
   if (outcome.Status != CaptureStatus::Captured) {
     ShowMessage(characters.Set
                     ? SetCaptureFailure(outcome, characters.Set->size(), format.Crops ? MaxCroppedSide : SurfaceSize)
@@ -318,6 +322,7 @@ void TForm1::Export1Click() {
   Log(QStringLiteral("//-------------------------------"));
   Log(QStringLiteral("Font was exported successfully!"));
   Log(QStringLiteral("Format: \"%1\".").arg(label));
+  if (depth != 1) Log(QStringLiteral("Depth : %1 bits a pixel.").arg(depth));
   if (characters.Set)
     Log(QStringLiteral("Chars : \"%1\", %2 %3.")
             .arg(QString::fromStdString(exportChoice_.Characters))

@@ -24,8 +24,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QApplication>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,6 +54,7 @@ struct ExportCase {
   const char* Name;
   ExportChoice Choice;
   std::vector<std::string> DumpArguments;  // the same choice on tarnby-dump's command line
+  int WrittenDepth = 1;                    // the bits per pixel the log names
 };
 void PrintTo(const ExportCase& value, std::ostream* out) { *out << value.Name; }
 
@@ -65,10 +71,11 @@ protected:
   }
   static inline const std::vector<std::string> ChosenFontArguments = {"-f", "DejaVu Sans Mono", "-s", "20", "--bold",
                                                                       "--script", "cyrillic"};
-  static inline const QStringList ExportLines(const char* format, const fs::path& path) {
-    return {"//-------------------------------", "Font was exported successfully!",
-            QStringLiteral("Format: \"%1\".").arg(Label(format)),
-            QStringLiteral("File  : \"%1\".").arg(QString::fromStdString(path.string()))};
+  static inline const QStringList ExportLines(const char* format, const fs::path& path, int depth = 1) {
+    QStringList lines{"//-------------------------------", "Font was exported successfully!",
+                      QStringLiteral("Format: \"%1\".").arg(Label(format))};
+    if (depth != 1) lines << QStringLiteral("Depth : %1 bits a pixel.").arg(depth);
+    return lines << QStringLiteral("File  : \"%1\".").arg(QString::fromStdString(path.string()));
   }
 };
 
@@ -100,7 +107,7 @@ TEST_P(ExportFormatTest, WritesTarnbyDumpsBytesAndLogsFormatAndPath) {
 
   EXPECT_TRUE(SameBytes(Bytes(dumped), Bytes(path))) << "tarnby-dump first, the window second";
   EXPECT_FALSE(Bytes(path).empty());
-  EXPECT_EQ(LogLines(Form()), before + ExportLines(chosen.Choice.Format.c_str(), path));
+  EXPECT_EQ(LogLines(Form()), before + ExportLines(chosen.Choice.Format.c_str(), path, chosen.WrittenDepth));
   EXPECT_EQ(SnapshotGlyphs(), table) << "the table the window shows and saves is as it was";
 }
 
@@ -125,7 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"Psf2Tight", {"psf", FontLayout::Strips, true, false, {}, {}}, {"--format", "psf", "--cell", "tight"}},
         ExportCase{"GfxHeader", {"gfx", FontLayout::Strips, false, false, {}, {}}, {"--format", "gfx"}},
         ExportCase{"GfxHeaderNamed", {"gfx", FontLayout::Pages, false, true, "Mono20", {}},
-                   {"--format", "gfx", "--name", "Mono20"}}),
+                   {"--format", "gfx", "--name", "Mono20"}},
+        ExportCase{"HeaderlessRowsGrey4", {"bin", FontLayout::Rows, false, false, {}, {}, 4},
+                   {"--layout", "rows", "--bpp", "4"}, 4},
+        ExportCase{"HeaderlessRowsGrey8Tight", {"bin", FontLayout::Rows, true, false, {}, {}, 8},
+                   {"--layout", "rows", "--bpp", "8", "--cell", "tight"}, 8},
+        ExportCase{"CArrayRowsGrey2WithWidths", {"c", FontLayout::Rows, false, true, "grey_font", {}, 2},
+                   {"--format", "c", "--layout", "rows", "--bpp", "2", "--widths", "--name", "grey_font"}, 2},
+        // A depth kept from an earlier choice reaches only a layout and a
+        // format that hold it.
+        ExportCase{"HeaderlessStripsKeepsOneBit", {"bin", FontLayout::Strips, false, false, {}, {}, 4},
+                   {"--format", "bin"}},
+        ExportCase{"CArrayRowsLsbKeepsOneBit", {"c", FontLayout::RowsLsb, false, false, {}, {}, 8},
+                   {"--format", "c", "--layout", "rows-lsb"}},
+        ExportCase{"BdfKeepsOneBit", {"bdf", FontLayout::Rows, false, false, {}, {}, 4}, {"--format", "bdf"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Latin, the degree sign, Greek (U+03A2 is no character), Cyrillic, arrows
@@ -261,6 +281,127 @@ TEST_F(ExportTest, DialogOffersEveryFormatAndShowsOnlyWhatItTakes) {
     EXPECT_EQ(choice.ArrayName, "font");
     EXPECT_EQ(choice.Characters, "U+0400-U+045F");
   }
+}
+
+TEST_F(ExportTest, BitsPerPixelAreOfferedWhereTheFormatAndLayoutHoldGrey) {
+  TExportDialog dialog(&Form());
+  dialog.show();
+  auto* formats = dialog.findChild<QComboBox*>(QStringLiteral("FormatBox"));
+  auto* layouts = dialog.findChild<QComboBox*>(QStringLiteral("LayoutBox"));
+  auto* depths = dialog.findChild<QComboBox*>(QStringLiteral("DepthBox"));
+  auto* depthLabel = dialog.findChild<QLabel*>(QStringLiteral("DepthLabel"));
+  ASSERT_TRUE(formats && layouts && depths && depthLabel);
+  ASSERT_EQ(depths->count(), static_cast<int>(std::size(PixelDepths)));
+  EXPECT_EQ(depths->itemText(0), "1: ink or background");
+  EXPECT_EQ(depths->itemText(2), "4: 16 levels of grey");
+  const auto offered = [depths] {
+    std::vector<int> enabled;
+    const auto* model = qobject_cast<const QStandardItemModel*>(depths->model());
+    for (int i = 0; i < depths->count(); ++i)
+      if (model->item(i)->isEnabled()) enabled.push_back(depths->itemData(i).toInt());
+    return enabled;
+  };
+  for (const FormatSpec& format : OutputFormats()) {
+    for (const LayoutSpec& layout : Layouts()) {
+      dialog.SetChoice({std::string(format.Name), layout.Id, false, false, {}, {}, 4});
+      const bool grey = format.HoldsDepth(4) && (!format.Has(FormatOption::Layout) || layout.TakesGrey);
+      const std::string shown = std::string(format.Name) + " " + std::string(layout.Name);
+      EXPECT_EQ(depths->isVisible(), format.Has(FormatOption::Depth)) << shown;
+      EXPECT_EQ(depthLabel->isVisible(), format.Has(FormatOption::Depth)) << shown;
+      EXPECT_EQ(depths->isEnabled(), grey) << shown;
+      EXPECT_EQ(offered(), grey ? (std::vector<int>{1, 2, 4, 8}) : (std::vector<int>{1})) << shown;
+      EXPECT_EQ(depths->currentData().toInt(), grey ? 4 : 1) << shown << ": the depth the file is written in";
+      EXPECT_EQ(dialog.Choice().Depth, 4) << shown << ": a depth the format cannot take keeps its value";
+    }
+  }
+
+  // As a user does it: the C array in strips offers one bit; the rows layout
+  // brings grey, chosen with Alt+P and the arrow keys; back to strips, the
+  // box greys and shows one bit, and rows gives the grey chosen back.
+  dialog.SetChoice({"c", FontLayout::Strips, false, false, {}, {}});
+  EXPECT_FALSE(depths->isEnabled());
+  layouts->setCurrentIndex(layouts->findData(QStringLiteral("rows")));
+  ASSERT_TRUE(depths->isEnabled());
+  Press(dialog, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), depths) << "Alt+P goes to the bits per pixel";
+  QTest::keyClick(depths, Qt::Key_Down);
+  QTest::keyClick(depths, Qt::Key_Down);
+  EXPECT_EQ(depths->currentData().toInt(), 4);
+  EXPECT_EQ(dialog.Choice().Depth, 4);
+  layouts->setCurrentIndex(layouts->findData(QStringLiteral("strips")));
+  EXPECT_FALSE(depths->isEnabled());
+  EXPECT_EQ(depths->currentData().toInt(), 1);
+  EXPECT_EQ(ExportDepth(dialog.Choice()), 1) << "strips are written in one bit";
+  layouts->setCurrentIndex(layouts->findData(QStringLiteral("rows")));
+  EXPECT_EQ(depths->currentData().toInt(), 4);
+  EXPECT_EQ(ExportDepth(dialog.Choice()), 4);
+}
+
+// The depth is kept by value as the format and layout are, and the export
+// draws the glyphs afresh in grey while the table the window shows, saves
+// and views stays one bit.
+TEST_F(ExportTest, GreyExportReopensOnItsDepthAndLeavesTheTableOneBit) {
+  CaptureChosenFont();
+  const FontImage table = SnapshotGlyphs();
+  const fs::path path = dir_.Path() / "grey.bin";
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({"bin", FontLayout::Rows, false, false, {}, {}, 8});
+    dialog.accept();
+  });
+  auto save = SaveAs(path.string());
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done() && save->Done());
+  EXPECT_EQ(SnapshotGlyphs(), table);
+  EXPECT_EQ(table.Depth, 1);
+  // At 8 bits a pixel the file is a byte a pixel: 256 cells of 32 x 32 bytes,
+  // some of them neither background nor full ink.
+  const std::vector<std::uint8_t> grey = Bytes(path);
+  ASSERT_EQ(grey.size(), std::size_t{256} * 32 * 32);
+  EXPECT_TRUE(std::ranges::any_of(grey, [](std::uint8_t v) { return v != 0 && v != 0xFF; }));
+
+  ExportChoice reopened;
+  WhenModal<TExportDialog> again([&](TExportDialog& dialog) {
+    reopened = dialog.Choice();
+    EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("DepthBox"))->currentData().toInt(), 8);
+    dialog.reject();
+  });
+  Action("Export1")->trigger();
+  ASSERT_TRUE(again.Done());
+  EXPECT_EQ(reopened.Depth, 8);
+  EXPECT_EQ(reopened.Layout, FontLayout::Rows);
+
+  // Ctrl+S writes the table, one bit a pixel, 32 x 32 bits a code.
+  const fs::path saved = dir_.Path() / "saved.bin";
+  auto saveTable = SaveAs(saved.string());
+  Press(Form(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(saveTable->Done());
+  EXPECT_EQ(Bytes(saved).size(), std::size_t{256} * 32 * 32 / 8);
+}
+
+// A set of characters is drawn in grey as tarnby-dump --chars --bpp draws it.
+TEST_F(ExportTest, GreySetIsTarnbyDumpsBytes) {
+  CaptureChosenFont();
+  const QStringList before = LogLines(Form());
+  const fs::path path = dir_.Path() / "set.c";
+  WhenModal<TExportDialog> choose([](TExportDialog& dialog) {
+    dialog.SetChoice({"c", FontLayout::Rows, false, false, {}, "U+0410-U+044F", 4});
+    dialog.accept();
+  });
+  auto save = SaveAs(path.string());
+  Action("Export1")->trigger();
+  ASSERT_TRUE(choose.Done() && save->Done());
+  const fs::path dumped = dir_.Path() / "dump.c";
+  std::vector<std::string> arguments = {"-f", "DejaVu Sans Mono", "-s", "20", "--bold", "--format", "c",
+                                        "--layout", "rows", "--bpp", "4", "--chars", "U+0410-U+044F",
+                                        "-o", dumped.string()};
+  const ProgramRun run = RunProgram(TARNBY_DUMP_PROGRAM, arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(SameBytes(Bytes(dumped), Bytes(path))) << "tarnby-dump first, the window second";
+  EXPECT_EQ(LogLines(Form()),
+            before + (QStringList{"//-------------------------------", "Font was exported successfully!",
+                                 QStringLiteral("Format: \"%1\".").arg(Label("c")), "Depth : 4 bits a pixel.",
+                                 "Chars : \"U+0410-U+044F\", 64 characters.",
+                                 QStringLiteral("File  : \"%1\".").arg(QString::fromStdString(path.string()))}));
 }
 
 TEST_F(ExportTest, ReopensOnTheLastChoiceByFormatAndLayout) {
