@@ -37,6 +37,23 @@ void BM_Capture(benchmark::State& state) {
   ClearGlyphs();
 }
 
+// The 256 codes captured into an image at a depth: one bit, as the window
+// captures, beside grey of the same glyphs drawn anti-aliased. Grey should
+// cost at most 1.5 times one bit.
+void BM_CaptureDepth(benchmark::State& state) {
+  const TFont font = DejaVuSans(static_cast<int>(state.range(0)));
+  CaptureRequest request;
+  request.Depth = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    FontImage image;
+    if (CaptureImage(font, request, image).Status != CaptureStatus::Captured) {
+      state.SkipWithError("capture failed");
+      break;
+    }
+    benchmark::DoNotOptimize(image.Pixels.data());
+  }
+}
+
 // A set capture of every character the face maps, as `--chars all` asks:
 // the listing and the capture into an image of its own, of whole cells or
 // (second argument 1) cropped to each glyph's ink.
@@ -141,6 +158,10 @@ void BM_FreeTypeFloorSet(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Capture)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureDepth)
+    ->ArgNames({"pt", "bpp"})
+    ->ArgsProduct({{8, 12, 24, 36}, {1, 4, 8}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeFloor)->Arg(8)->Arg(12)->Arg(24)->Arg(36)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureSet)->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeTypeFloorSet)->Arg(12)->Unit(benchmark::kMillisecond);
