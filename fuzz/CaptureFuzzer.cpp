@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary bytes as a font file, captured at a size, style and charset that
 // three leading bytes choose (the size as an em or, with bit 4 of the style
-// byte, as a cell height; bit 5 asks for the tight cell). Every run must end
-// in one of the capture's outcomes, with the table as that outcome promises; a
-// captured table must encode to 32 x W x C bytes that read back to the same
-// pixels, and its metrics must fit the cell and box the stored ink.
+// byte, as a cell height; bit 5 asks for the tight cell; bits 6 and 7 the
+// depth, 1, 2, 4 or 8 bits a pixel). Every run must end in one of the
+// capture's outcomes, with the table as that outcome promises; a captured
+// table must encode to 32 x W x C bytes that read back to the same pixels,
+// and its metrics must fit the cell and box the stored ink. A grey capture,
+// into an image beside the table, must leave the table alone, hold levels up
+// to the depth's top value, box exactly its pixels above 0, and come back
+// from its rows file level for level.
 #include "Capture.h"
 #include "ContainerCheck.h"
 #include "CodePage.h"
 #include "FontFile.h"
+#include "FontImage.h"
 #include "Glyphs.h"
+#include "Layout.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -83,6 +90,26 @@ void CheckCapturedTable(const CaptureOutcome& outcome) {
   }
 }
 
+void CheckGreyImage(const CaptureOutcome& outcome, const FontImage& image, int depth) {
+  const int w = outcome.CellWidth, c = outcome.CellHeight;
+  Check(image.Depth == depth && image.Codes == GlyphCount && image.CellWidth == w && image.CellHeight == c);
+  Check(w > 0 && c > 0 && w % 8 == 0 && c % 8 == 0 && w <= SurfaceSize && c <= SurfaceSize);
+  Check(image.Pixels.size() == static_cast<std::size_t>(GlyphCount) * w * c);
+  const int top = TopValue(depth);
+  for (const std::uint8_t pixel : image.Pixels) Check(pixel <= top);
+  Check(image.Metrics.size() == static_cast<std::size_t>(GlyphCount));
+  for (int code = 0; code < GlyphCount; ++code) {
+    Check(image.Metrics[static_cast<std::size_t>(code)].Advance <= w);
+    Check(image.Metrics[static_cast<std::size_t>(code)].Ink == InkBoxOf(image.Glyph(code), w, c));
+  }
+
+  const std::vector<std::uint8_t> file = EncodeFontFile(image, FontLayout::Rows);
+  Check(file.size() == FontFileSize(w, c, depth));
+  FontImage back;
+  Check(DecodeFontFile(file.data(), file.size(), w, c, back, FontLayout::Rows, depth).Status == ReadStatus::Read);
+  Check(back.Depth == depth && back.Pixels == image.Pixels);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,8 +125,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   font.Charset = charsets[data[2] % charsets.size()].Charset;
 
   const CellRule rule = (data[1] & 0x20) != 0 ? CellRule::Tight : CellRule::AtLeastEm;
+  const int depth = PixelDepths[data[1] >> 6];
 
   FillMarkerTable();
+  if (depth != 1) {
+    CaptureRequest request;
+    request.Rule = rule;
+    request.Depth = depth;
+    FontImage image;
+    const CaptureOutcome outcome = CaptureImage(font, std::span(data + 3, size - 3), request, image);
+    Check(MarkerTableIntact());
+    switch (outcome.Status) {
+      case CaptureStatus::Captured: CheckGreyImage(outcome, image, depth); break;
+      case CaptureStatus::CellTooTall: Check(outcome.CellHeight > SurfaceSize); break;
+      case CaptureStatus::CellTooWide: Check(outcome.CellHeight <= SurfaceSize && outcome.CellWidth > SurfaceSize); break;
+      case CaptureStatus::FontUnavailable: Check(!outcome.Detail.empty()); break;
+      default: std::abort();  // nothing here makes an allocation fail, and the depth is valid
+    }
+    if (outcome.Status != CaptureStatus::Captured) Check(image.Pixels.empty());
+    ClearGlyphs();
+    return 0;
+  }
   const CaptureOutcome outcome = CaptureGlyphs(font, std::span(data + 3, size - 3), rule);
   switch (outcome.Status) {
     case CaptureStatus::Captured:

@@ -5,7 +5,11 @@
 // that layout gives the same bytes. The same bytes read in a second layout
 // must hold the first one's pixels where the two layouts' offset formulas put
 // them. Reading from a file must agree with decoding from memory, and a
-// decoded image must show as text art and a preview.
+// decoded image must show as text art and a preview. A sixth leading byte
+// chooses the depth: grey rows must hold levels up to the depth's top value,
+// each the N bits of its place read most significant first, encode back to
+// the same bytes, and read as one-bit rows N times as wide give the same
+// bits pixel by pixel; a layout of one bit refuses grey.
 #include "FontFile.h"
 #include "Layout.h"
 #include "Preview.h"
@@ -30,7 +34,7 @@ void Check(bool condition) {
 
 // The same bytes read back through a file, as the command line reads them.
 ReadOutcome ReadThroughFile(const std::uint8_t* data, std::size_t size, int width, int height, FontLayout layout,
-                            FontImage& image) {
+                            int depth, FontImage& image) {
   const int fd = memfd_create("tarnby-readback", MFD_CLOEXEC);
   Check(fd >= 0);
   std::size_t written = 0;
@@ -39,7 +43,8 @@ ReadOutcome ReadThroughFile(const std::uint8_t* data, std::size_t size, int widt
     Check(n > 0);
     written += static_cast<std::size_t>(n);
   }
-  const ReadOutcome outcome = ReadFontFile("/proc/self/fd/" + std::to_string(fd), width, height, image, layout);
+  const ReadOutcome outcome =
+      ReadFontFile("/proc/self/fd/" + std::to_string(fd), width, height, image, layout, depth);
   Check(close(fd) == 0);
   return outcome;
 }
@@ -63,21 +68,25 @@ void CheckShown(const FontImage& image) {
 }
 
 // Decodes the bytes in one layout and checks the outcome; true when they decoded.
-bool DecodeChecked(const std::uint8_t* data, std::size_t size, int width, int height, FontLayout layout,
+bool DecodeChecked(const std::uint8_t* data, std::size_t size, int width, int height, FontLayout layout, int depth,
                    FontImage& image, ReadOutcome& outcome) {
-  outcome = DecodeFontFile(data, size, width, height, image, layout);
+  outcome = DecodeFontFile(data, size, width, height, image, layout, depth);
   switch (outcome.Status) {
     case ReadStatus::Read: {
-      Check(LayoutFitsCell(layout, width, height));
-      Check(size == 32u * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-      Check(image.Pixels.size() == 256u * width * height);
-      for (std::uint8_t pixel : image.Pixels) Check(pixel <= 1);
+      Check(LayoutFitsCell(layout, width, height) && LayoutTakesDepth(layout, depth));
+      Check(size == 32u * static_cast<std::size_t>(depth) * static_cast<std::size_t>(width) *
+                        static_cast<std::size_t>(height));
+      Check(image.Pixels.size() == 256u * width * height && image.Depth == depth);
+      for (std::uint8_t pixel : image.Pixels) Check(pixel <= TopValue(depth));
       const std::vector<std::uint8_t> again = EncodeFontFile(image, layout);
       Check(again.size() == size && (size == 0 || std::memcmp(again.data(), data, size) == 0));
       return true;
     }
     case ReadStatus::BadCellSize:
       Check(!LayoutFitsCell(layout, width, height) || outcome.ExpectedSize == 0);
+      return false;
+    case ReadStatus::BadDepth:
+      Check(LayoutFitsCell(layout, width, height) && !LayoutTakesDepth(layout, depth));
       return false;
     case ReadStatus::WrongSize:
       Check(outcome.ActualSize == size && outcome.ExpectedSize != size);
@@ -113,12 +122,44 @@ void CheckConversion(const FontImage& first, FontLayout firstLayout, const FontI
   }
 }
 
+// Grey rows against the definition of the format: record c, row y, pixel x
+// is the N bits from bit x * N of the row's W x N / 8 bytes, the first bit
+// the most significant; and the same bytes read as one-bit rows of W x N
+// pixels hold those bits in that order.
+void CheckGreyRows(const std::uint8_t* data, const FontImage& grey, int depth) {
+  const int w = grey.CellWidth, c = grey.CellHeight;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(depth) / 8;
+  FontImage bits;
+  Check(DecodeFontFile(data, FontFileSize(w, c, depth), w * depth, c, bits, FontLayout::Rows).Status ==
+        ReadStatus::Read);
+  for (int code = 0; code < GlyphCount; ++code) {
+    const std::uint8_t* pixels = grey.Glyph(code);
+    const std::uint8_t* ones = bits.Glyph(code);
+    const std::uint8_t* record = data + static_cast<std::size_t>(code) * rowBytes * static_cast<std::size_t>(c);
+    for (int y = 0; y < c; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(depth);
+        const unsigned byte = record[static_cast<std::size_t>(y) * rowBytes + bit / 8];
+        const unsigned level = (byte >> (8 - depth - bit % 8)) & static_cast<unsigned>(TopValue(depth));
+        const std::uint8_t pixel = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x];
+        Check(pixel == level);
+        unsigned fromBits = 0;
+        for (int k = 0; k < depth; ++k)
+          fromBits = (fromBits << 1) | ones[static_cast<std::size_t>(y) * static_cast<std::size_t>(w * depth) + bit +
+                                           static_cast<std::size_t>(k)];
+        Check(pixel == fromBits);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 5) return 0;
+  if (size < 6) return 0;
   // Two little-endian 16-bit cell sides, signed, so negative and odd sizes are
-  // tried too, then a byte naming the layout shown and the one compared with it.
+  // tried too, then a byte naming the layout shown and the one compared with
+  // it, and a byte choosing the bits per pixel (its low two bits: 1, 2, 4, 8).
   std::int16_t width = 0, height = 0;
   std::memcpy(&width, data, 2);
   std::memcpy(&height, data + 2, 2);
@@ -126,24 +167,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t shownIndex = (data[4] & 0x0F) % layouts.size();
   const std::size_t otherIndex = (data[4] >> 4) % layouts.size();
   const FontLayout shownLayout = layouts[shownIndex].Id;
-  data += 5;
-  size -= 5;
+  const int depth = PixelDepths[data[5] & 3];
+  data += 6;
+  size -= 6;
 
   // Each input tries two layouts; the selector byte is mutated like the rest.
+  // Grey is compared with the same rows read at one bit instead.
   FontImage shown, other;
   ReadOutcome outcome, otherOutcome;
-  const bool decoded = DecodeChecked(data, size, width, height, shownLayout, shown, outcome);
+  const bool decoded = DecodeChecked(data, size, width, height, shownLayout, depth, shown, outcome);
   if (decoded) CheckShown(shown);
+  if (decoded && depth != 1) CheckGreyRows(data, shown, depth);
   if (otherIndex != shownIndex &&
-      DecodeChecked(data, size, width, height, layouts[otherIndex].Id, other, otherOutcome) && decoded)
+      DecodeChecked(data, size, width, height, layouts[otherIndex].Id, depth, other, otherOutcome) && decoded)
     CheckConversion(shown, shownLayout, other, layouts[otherIndex].Id);
 
   FontImage fromFile;
-  const ReadOutcome read = ReadThroughFile(data, size, width, height, shownLayout, fromFile);
+  const ReadOutcome read = ReadThroughFile(data, size, width, height, shownLayout, depth, fromFile);
   Check(read.Status == outcome.Status && read.ExpectedSize == outcome.ExpectedSize);
-  if (read.Status != ReadStatus::BadCellSize) Check(read.ActualSize == outcome.ActualSize);
+  // A cell or depth refused is refused before the file is looked at.
+  if (read.Status != ReadStatus::BadCellSize && read.Status != ReadStatus::BadDepth)
+    Check(read.ActualSize == outcome.ActualSize);
   if (read.Status == ReadStatus::Read)
     Check(fromFile.CellWidth == shown.CellWidth && fromFile.CellHeight == shown.CellHeight &&
-          fromFile.Pixels == shown.Pixels);
+          fromFile.Depth == shown.Depth && fromFile.Pixels == shown.Pixels);
   return 0;
 }

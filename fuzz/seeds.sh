@@ -5,8 +5,9 @@
 #   OUT/capture   each font cut down to a few characters (cheap to mutate and to
 #                 draw), behind the three bytes that choose size, style, charset;
 #   OUT/readback  files tarnby-dump saved and the layout golden file, behind
-#                 their cell's width and height and a byte naming the layout
-#                 they are read in (low half) and the one compared (high half).
+#                 their cell's width and height, a byte naming the layout
+#                 they are read in (low half) and the one compared (high half),
+#                 and a byte naming their depth (0 one bit, 1, 2, 3: 2, 4, 8).
 #   OUT/container the same saved files as pixels behind a table's cell, code
 #                 count, baseline, code page, GFX range and advances.
 #   OUT/chars     texts of --chars behind a 0 byte, and UTF-8 texts (good and
@@ -46,9 +47,10 @@ fonts=(
   /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 )
 # size byte (6 + n % 43 points), style bits (bold, italic, underline, strike-out,
-# size as cell height, tight cell), charset index (Western, Central European,
-# Cyrillic, ...), in octal for printf.
-headers=('\002\000\000' '\036\043\002' '\012\034\013')
+# size as cell height, tight cell, then two bits of depth: 1, 2, 4 or 8 bits a
+# pixel), charset index (Western, Central European, Cyrillic, ...), in octal
+# for printf. The last three are the first three in grey.
+headers=('\002\000\000' '\036\043\002' '\012\034\013' '\002\200\000' '\036\343\002' '\012\134\013')
 
 made=0
 for font in "${fonts[@]}"; do
@@ -73,9 +75,9 @@ done
 # the layouts by their place in the list: 0 strips, 1 rows, 2 rows-lsb,
 # 3 pages, 4 pages-msb, 5 columns.
 cell_header() {
-  local w=$1 h=$2 read=${3:-0} compared=${4:-0}
+  local w=$1 h=$2 read=${3:-0} compared=${4:-0} depth=${5:-0}
   printf "\\$(printf %03o $((w & 255)))\\$(printf %03o $((w >> 8)))\\$(printf %03o $((h & 255)))\\$(printf %03o $((h >> 8)))"
-  printf "\\$(printf %03o $((read | compared << 4)))"
+  printf "\\$(printf %03o $((read | compared << 4)))\\$(printf %03o "$depth")"
 }
 # Small cells keep the preview of each decoded file cheap.
 for choice in "DejaVuSans.ttf 8 0 0" "DejaVuSans.ttf 6 3 5 --bold --italic --underline" \
@@ -98,6 +100,21 @@ for choice in "DejaVuSans.ttf 8 0 0" "DejaVuSans.ttf 6 3 5 --bold --italic --und
     head -c 256 /dev/zero | tr '\000' '\010'; cat "$work/saved.bin"; } > "$out/container/$(basename "$seed")"
 done
 { cell_header 16 8 0 1; cat "$(dirname "$0")/../tests/data/layout-16x8.bin"; } > "$out/readback/layout-16x8"
+# Grey rows, by the depth's place among 1, 2, 4, 8, each also compared with
+# the pages layout, which refuses grey.
+for choice in "DejaVuSans.ttf 8 1" "DejaVuSans.ttf 6 2 --italic" "terminus-normal.otb 9 3 --cell tight"; do
+  set -- $choice
+  file=$(ls /usr/share/fonts/*/*/"$1" 2>/dev/null | head -n 1)
+  [ -n "$file" ] || continue
+  size=$2 depth=$3
+  shift 3
+  bpp=$((1 << depth))
+  cell=$("$dump" --font "$file" -s "$size" "$@" --bpp "$bpp" --info | awk '/^cell:/ {print $2}')
+  [[ "$cell" =~ ^([0-9]+)x([0-9]+)$ ]] || continue
+  "$dump" --font "$file" -s "$size" "$@" --layout rows --bpp "$bpp" -o "$work/grey.bin"
+  { cell_header "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" 1 3 "$depth"; cat "$work/grey.bin"; } \
+    > "$out/readback/$(basename "${file%.*}")-$size-$cell-rows-$bpp-bits"
+done
 
 sets=('U+0020-U+007E,U+00B0,U+0400-U+045F' 'all' '0x41-0x5A, u+2190-U+2193' 'U+D7FF-U+E000,U+10FFFF'
   'U+41,,U+42' 'U+5A-U+41' 'U+D800' 'U+110000' '65' 'all,U+41')
