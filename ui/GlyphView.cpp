@@ -11,8 +11,11 @@
 
 #include <QComboBox>
 #include <QKeySequence>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdlib>
@@ -182,7 +185,30 @@ void TGlyphView::Refresh() {
   }
   // A large set may hold the zoom below what it was.
   ui_->ZoomLabel->setText(QStringLiteral("%1 \u00D7").arg(grid_->Zoom()));
+  MakeRoomForScrollBar();
   ShowCode(grid_->HoveredCode());
+}
+
+int TGlyphView::ScrollBarWidth() const {
+  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui_->GridArea->verticalScrollBar());
+}
+
+// A set taller than the table the window was sized for brings a vertical
+// scroll bar, which would hide the last column behind a horizontal one too.
+void TGlyphView::MakeRoomForScrollBar() {
+  if (!isVisible()) return;
+  layout()->activate();
+  const QScrollArea& area = *ui_->GridArea;
+  const int frame = 2 * area.frameWidth();
+  const QSize inner = area.size() - QSize(frame, frame);
+  const QSize sheet = grid_->sizeHint();
+  const int bar = ScrollBarWidth();
+  if (sheet.height() <= inner.height() || sheet.width() > inner.width() || sheet.width() + bar <= inner.width())
+    return;
+  const int extra = sheet.width() + bar - inner.width();
+  const QScreen* shown = screen();
+  if (shown != nullptr && frameGeometry().right() + extra > shown->availableGeometry().right()) return;
+  resize(width() + extra, height());
 }
 
 void TGlyphView::ZoomIn1Click() { ZoomBy(1); }
@@ -224,9 +250,18 @@ void TGlyphView::PlaceBeside(const QWidget& window) {
   const QSize room = QSize(area.right() + 1 - at.x(), area.bottom() + 1 - at.y()) - frame;
   // Narrower beside the main window with scroll bars, rather than over it;
   // only when too little is left does it slide left.
-  wanted = wanted.boundedTo(area.size() - frame).expandedTo(minimumSizeHint());
-  if (room.width() >= MinimumWidth) wanted.setWidth(std::min(wanted.width(), room.width()));
-  if (room.height() >= MinimumHeight) wanted.setHeight(std::min(wanted.height(), room.height()));
+  const QSize most(room.width() >= MinimumWidth ? room.width() : area.width() - frame.width(),
+                   room.height() >= MinimumHeight ? room.height() : area.height() - frame.height());
+  wanted = wanted.boundedTo(most).expandedTo(minimumSizeHint());
+  resize(wanted);
+  // The estimate misses what the style adds, a header line that wraps among
+  // them: grow by what the sheet still lacks, and where it must scroll down,
+  // by the vertical scroll bar's width, which it would take from the sheet.
+  layout()->activate();
+  const QSize lack = (sheet - ui_->GridArea->size()).expandedTo(QSize(0, 0));
+  QSize fitted = (wanted + lack).boundedTo(most);
+  if (fitted.height() - wanted.height() < lack.height()) fitted.rwidth() += ScrollBarWidth();
+  wanted = fitted.boundedTo(most).expandedTo(minimumSizeHint());
   resize(wanted);
 
   const QSize outer = wanted + frame;

@@ -88,6 +88,8 @@ private:
   void ShowCode(int code);
   void ShowBoxChange(int index);
   void Refresh();
+  [[nodiscard]] int ScrollBarWidth() const;
+  void MakeRoomForScrollBar();
 
   std::unique_ptr<Ui::TGlyphView> ui_;
   TGlyphGrid* grid_ = nullptr;  // owned by the scroll area

@@ -453,6 +453,38 @@ TEST_F(GlyphViewTest, ShowsASetKeptCroppedInACellTallerThanTheTables) {
   EXPECT_TRUE(ShowsTable(view.Grid(), exported));
 }
 
+// A set taller than the table the window was sized for scrolls down only:
+// the vertical scroll bar gets room of its own, so no column is hidden.
+TEST_F(GlyphViewTest, ASetTallerThanTheWindowScrollsDownOnlyAndEveryColumnStaysInView) {
+  Capture("Terminus", 9);
+  TGlyphView& view = View();
+  auto* area = view.findChild<QScrollArea*>(QStringLiteral("GridArea"));
+  ASSERT_NE(area, nullptr);
+  const auto scrollsDownOnly = [&] {
+    QApplication::processEvents();
+    return area->verticalScrollBar()->isVisible() && !area->horizontalScrollBar()->isVisible() &&
+           area->viewport()->width() >= view.Grid().width();
+  };
+  // At zoom 1 the table fits the test's small screen, and the window opened
+  // again is sized for it.
+  view.Grid().SetZoom(1);
+  Press(view, Qt::Key_Escape, Qt::NoModifier);
+  Press(Form(), Qt::Key_G, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_FALSE(area->verticalScrollBar()->isVisible()) << "the table fits";
+  ASSERT_FALSE(area->horizontalScrollBar()->isVisible()) << "the table fits";
+  Export({"bdf", FontLayout::Strips, false, false, {}, "all"}, dir_.Path() / "all.bdf");
+  ASSERT_EQ(view.Source(), GlyphSource::LastExport);
+  ASSERT_EQ(view.Grid().Image().CellWidth, SnapshotGlyphs().CellWidth);
+  EXPECT_TRUE(scrollsDownOnly());
+
+  Press(view, Qt::Key_Escape, Qt::NoModifier);
+  Press(Form(), Qt::Key_G, Qt::ControlModifier);
+  ASSERT_TRUE(view.isVisible());
+  ASSERT_EQ(view.Source(), GlyphSource::LastExport);
+  EXPECT_TRUE(scrollsDownOnly()) << "opened again on the set";
+}
+
 TEST_F(GlyphViewTest, LastExportCannotBeChosenBeforeThereIsOne) {
   TGlyphView& view = View();
   auto* model = qobject_cast<QStandardItemModel*>(ShowBox(view).model());
