@@ -129,6 +129,10 @@ void TGlyphGrid::PaintCell(QPainter& painter, int code) const {
     if (box.Empty()) return;
     rows = image_->GlyphInk(code);
   }
+  // One bit is ink wherever a pixel is not 0; grey, the export's, is drawn
+  // in the shades the previews use, each run one level.
+  const bool grey = image_->Depth != 1 && IsPixelDepth(image_->Depth);
+  const int top = grey ? TopValue(image_->Depth) : 1;
   for (int y = 0; y < box.Height; ++y) {
     const std::uint8_t* row = rows.Row(y);
     for (int x = 0; x < box.Width;) {
@@ -137,11 +141,18 @@ void TGlyphGrid::PaintCell(QPainter& painter, int code) const {
         continue;
       }
       const int start = x;
-      while (x < box.Width && row[x] != 0) ++x;
+      const int level = grey ? std::min<int>(row[x], top) : 1;
+      while (x < box.Width && row[x] != 0 && (!grey || std::min<int>(row[x], top) == level)) ++x;
       painter.fillRect(cell.x() + (box.Left + start) * zoom_, cell.y() + (box.Top + y) * zoom_, (x - start) * zoom_,
-                       zoom_, InkColour);
+                       zoom_, ShadeOf(level, top));
     }
   }
+}
+
+QColor TGlyphGrid::ShadeOf(int level, int top) {
+  if (level >= top) return InkColour;
+  const int shade = 255 - (level * 255 + top / 2) / top;
+  return {shade, shade, shade};
 }
 
 void TGlyphGrid::Hover(int code) {

@@ -32,6 +32,8 @@ public:
   static inline const QColor BackgroundColour{0xFF, 0xFF, 0xFF};
   static inline const QColor GridColour{0x80, 0x80, 0xC0};
   static inline const QColor MissingColour{0xD8, 0xD8, 0xD8};  // codes the table does not hold
+  // Level `level` of pixels whose full ink is `top`: white to black in even steps.
+  [[nodiscard]] static QColor ShadeOf(int level, int top);
 
   explicit TGlyphGrid(QWidget* parent = nullptr);
 

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -36,14 +38,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether pixel x, y of a glyph's cell is ink, in an image of whole cells or
-// of ink boxes alone.
-bool InkAt(const FontImage& image, int glyph, int x, int y) {
-  if (!image.Cropped()) return image.Glyph(glyph)[y * image.CellWidth + x] != 0;
+// Pixel x, y of a glyph's cell, in an image of whole cells or of ink boxes
+// alone: 0 for background.
+int LevelAt(const FontImage& image, int glyph, int x, int y) {
+  if (!image.Cropped()) return image.Glyph(glyph)[y * image.CellWidth + x];
   const InkBox& ink = image.Metrics[static_cast<std::size_t>(glyph)].Ink;
   if (ink.Empty() || x < ink.Left || y < ink.Top || x >= ink.Left + ink.Width || y >= ink.Top + ink.Height)
-    return false;
-  return image.GlyphInk(glyph).Row(y - ink.Top)[x - ink.Left] != 0;
+    return 0;
+  return image.GlyphInk(glyph).Row(y - ink.Top)[x - ink.Left];
+}
+
+// Level v of the top value T as the previews draw it: 255 - 255 x v / T,
+// rounded, on each channel; one bit is black wherever it is not 0.
+QColor ShadeOf(const FontImage& image, int level) {
+  if (level == 0) return TGlyphGrid::BackgroundColour;
+  if (image.Depth == 1) return TGlyphGrid::InkColour;
+  const double top = (1 << image.Depth) - 1;
+  const int shade = static_cast<int>(std::lround(255.0 - 255.0 * level / top));
+  return {shade, shade, shade};
 }
 
 // Every pixel of a grab of the grid against the table: each glyph pixel a
@@ -69,9 +81,9 @@ testing::AssertionResult ShowsTable(TGlyphGrid& grid, const FontImage& table) {
         if (code >= table.Codes) {
           expected = TGlyphGrid::MissingColour;
         } else {
-          const bool isInk = InkAt(table, code, (inX - 1) / zoom, (inY - 1) / zoom);
-          ink += isInk ? 1 : 0;
-          expected = isInk ? TGlyphGrid::InkColour : TGlyphGrid::BackgroundColour;
+          const int level = LevelAt(table, code, (inX - 1) / zoom, (inY - 1) / zoom);
+          ink += level != 0 ? 1 : 0;
+          expected = ShadeOf(table, level);
         }
       }
       if (shot.pixelColor(x, y) != expected)
@@ -434,6 +446,26 @@ TEST_F(GlyphViewTest, AfterAnExportOfASetShowsItsGlyphsAndGoesBackToTheTable) {
   EXPECT_EQ(view.Source(), GlyphSource::Table) << "a capture turns the view to its table";
   EXPECT_TRUE(ShowsTable(view.Grid(), SnapshotGlyphs()));
   EXPECT_EQ(SnapshotGlyphs().Codes, 256);
+}
+
+// A grey export shows its levels in grey, as its preview would; the table
+// stays one bit.
+TEST_F(GlyphViewTest, AfterAGreyExportShowsItsLevelsInGreyAndTheTableInOneBit) {
+  Capture("DejaVu Sans", 12);
+  TGlyphView& view = View();
+  const FontImage table = SnapshotGlyphs();
+  Export({"bin", FontLayout::Rows, false, false, {}, {}, 4}, dir_.Path() / "grey.bin");
+  CaptureRequest request;
+  request.Depth = 4;
+  FontImage exported;
+  ASSERT_EQ(CaptureImage(Form().Font1.Font, request, exported).Status, CaptureStatus::Captured);
+  ASSERT_TRUE(std::ranges::any_of(exported.Pixels, [](std::uint8_t v) { return v != 0 && v != 15; }));
+  EXPECT_EQ(view.Source(), GlyphSource::LastExport);
+  EXPECT_EQ(view.Grid().Image(), exported);
+  EXPECT_TRUE(ShowsTable(view.Grid(), exported));
+  Press(view, Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(view.Grid().Image().Depth, 1);
+  EXPECT_TRUE(ShowsTable(view.Grid(), table));
 }
 
 // A format that crops every glyph takes a set kept cropped, in a cell that
