@@ -12,6 +12,7 @@
 #include "FontCatalog.h"
 #include "FontFile.h"
 #include "Help.h"
+#include "Layout.h"
 #include "OutputFormats.h"
 #include "Outputs.h"
 #include "Preview.h"
@@ -261,6 +262,17 @@ FontImage ReadImage(const DumpOptions& options) {
                             " cell needs " + std::to_string(outcome.ExpectedSize) + " (" + formula + ")";
       const std::string fitting = FittingCells(outcome.ActualSize, options.Layout, options.Depth);
       message += fitting.empty() ? "; no cell up to 72x72 fits" : "; cells that fit: " + fitting;
+      // A file read at another depth than it was written in: the cell given
+      // may be right, and the depth wrong.
+      for (const int depth : PixelDepths) {
+        if (depth == options.Depth || FontFileSize(options.CellWidth, options.CellHeight, depth) != outcome.ActualSize)
+          continue;
+        if (LayoutTakesDepth(options.Layout, depth))
+          message += "; at --bpp " + std::to_string(depth) + " the " + cell + " cell fits";
+        else
+          message += "; at --bpp " + std::to_string(depth) + " in layout " + LayoutNames(depth) + " the " + cell +
+                     " cell fits";
+      }
       UsageError(message);
     }
     case ReadStatus::CouldNotOpen: Failure("cannot open " + file + ": " + Reason(outcome.Error));

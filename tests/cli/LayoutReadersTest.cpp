@@ -345,6 +345,41 @@ TEST_P(GreyReaders, RowsAreARawGreyImageOfTheirDepth) {
                                       image_));
 }
 
+// Read back with its depth and cell, a grey file shows what the capture
+// showed; without its depth it is refused, and the message names the depth.
+TEST_P(GreyReaders, FileViewedWithItsDepthShowsWhatTheCaptureShowed) {
+  const std::string depth = std::to_string(GetParam());
+  const std::string cell = std::to_string(image_.CellWidth) + "x" + std::to_string(image_.CellHeight);
+  const ProgramRun shown = RunProgram(TARNBY_DUMP_PROGRAM, {"-f", "DejaVu Sans", "-s", "11", "--italic", "--bpp", depth,
+                                                            "--show", "--codes", "0x40-0x5A"});
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  const ProgramRun viewed = RunProgram(
+      TARNBY_DUMP_PROGRAM, {"--view", dir_.File("rows"), "--cell", cell, "--bpp", depth, "--show", "--codes", "0x40-0x5A"});
+  ASSERT_EQ(viewed.Status, 0) << viewed.Err;
+  EXPECT_EQ(viewed.Out, shown.Out);
+  EXPECT_NE(shown.Out.find(':'), std::string::npos) << "grey levels show";
+
+  const ProgramRun oneBit =
+      RunProgram(TARNBY_DUMP_PROGRAM, {"--view", dir_.File("rows"), "--cell", cell, "--show"});
+  EXPECT_EQ(oneBit.Status, 2);
+  EXPECT_EQ(oneBit.Out, "");
+  const std::string size = std::to_string(rows_.size());
+  EXPECT_TRUE(oneBit.Err.starts_with("tarnby-dump: '" + dir_.File("rows") + "' holds " + size + " bytes, but a " + cell +
+                                     " cell needs " + std::to_string(rows_.size() / GetParam()) + " (32 x W x C)"))
+      << oneBit.Err;
+  EXPECT_TRUE(oneBit.Err.ends_with("; at --bpp " + depth + " in layout rows the " + cell + " cell fits\n")) << oneBit.Err;
+
+  const std::string other = GetParam() == 8 ? "2" : "8";
+  const ProgramRun wrongDepth =
+      RunProgram(TARNBY_DUMP_PROGRAM, {"--view", dir_.File("rows"), "--cell", cell, "--bpp", other, "--show"});
+  EXPECT_EQ(wrongDepth.Status, 2);
+  EXPECT_NE(wrongDepth.Err.find(" (" + std::to_string(32 * std::stoi(other)) + " x W x C at " + other +
+                                " bits a pixel)"),
+            std::string::npos)
+      << wrongDepth.Err;
+  EXPECT_TRUE(wrongDepth.Err.ends_with("; at --bpp " + depth + " the " + cell + " cell fits\n")) << wrongDepth.Err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, GreyReaders, testing::Values(2, 4, 8),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
 

@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "holds 8000 bytes, but a 16x16 cell needs 8192 (32 x W x C); no cell up to 72x72 fits"},
         WrongSizeCase{"OtherCell", 8192, "8x16",
                       "holds 8192 bytes, but a 8x16 cell needs 4096 (32 x W x C); cells that fit: 8x32, 16x16, "
-                      "32x8, 64x4"},
+                      "32x8, 64x4; at --bpp 2 in layout rows the 8x16 cell fits"},
         WrongSizeCase{"EmptyFile", 0, "8x8", "holds 0 bytes, but a 8x8 cell needs 2048 (32 x W x C); no cell up to "
                                              "72x72 fits"}),
     [](const testing::TestParamInfo<WrongSizeCase>& info) { return std::string(info.param.Name); });
