@@ -180,12 +180,17 @@ INSTANTIATE_TEST_SUITE_P(Faces, X11Font, testing::ValuesIn(ContainerFontCases())
 
 namespace {
 
-// A set of characters: the server lists the font, XQueryFont gives the
-// lowest and the highest of them as the first and last of its rows and
-// columns with our metrics, a character between them that the set lacks does
-// not exist, and the server draws every character of the set as captured.
-TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet) {
-  const ContainerFont font = CaptureSetFont("DejaVu Sans", 12, {}, ProofSet(), true);
+// A set of characters, and every character the face maps: the server lists
+// the font, XQueryFont gives the lowest and the highest of them as the first
+// and last of its rows and columns with our metrics, a character between them
+// that the set lacks does not exist, and the server draws every character of
+// the set as captured. X fonts hold 16-bit codes: bdftopcf says of each
+// character past U+FFFF that it leaves it out, and of nothing else.
+class X11SetFont : public testing::TestWithParam<bool> {};  // every character, else ProofSet()
+
+TEST_P(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet) {
+  const ContainerFont font =
+      CaptureSetFont("DejaVu Sans", 12, {}, GetParam() ? std::vector<char32_t>{} : ProofSet(), true);
   ASSERT_GT(font.Image.Codes, 0);
   const FontImage& image = font.Image;
   const ContainerOutcome bdf = EncodeBdf(image, font.Face);
@@ -195,7 +200,13 @@ TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet)
   for (const char* tool : {"bdftopcf", "mkfontdir", "xlsfonts", "Xvfb"}) ASSERT_FALSE(FindProgram(tool).empty()) << tool;
   const ProgramRun pcf = RunProgram(FindProgram("bdftopcf"), {"-o", dir.File("font.pcf"), dir.File("font.bdf")});
   ASSERT_EQ(pcf.Status, 0) << pcf.Err;
-  EXPECT_EQ(pcf.Out + pcf.Err, "") << "bdftopcf warned";
+  EXPECT_EQ(pcf.Out, "");
+  const auto basic = std::ranges::upper_bound(image.CodePoints, char32_t{0xFFFF});
+  std::istringstream messages(pcf.Err);
+  long warned = 0;
+  for (std::string line; std::getline(messages, line); ++warned)
+    EXPECT_NE(line.find("has encoding too large"), std::string::npos) << line;
+  EXPECT_EQ(warned, image.CodePoints.end() - basic);
   std::filesystem::remove(dir.File("font.bdf"));
   ASSERT_EQ(RunProgram(FindProgram("mkfontdir"), {dir.Path()}).Status, 0);
 
@@ -214,10 +225,10 @@ TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet)
   ASSERT_NE(display, nullptr);
   XFontStruct* xfont = XLoadQueryFont(display, name.c_str());
   ASSERT_NE(xfont, nullptr) << name;
-  const char32_t lowest = image.CodePoints.front(), highest = image.CodePoints.back();
+  const char32_t lowest = image.CodePoints.front(), highest = *(basic - 1);
   EXPECT_EQ(xfont->min_byte1, lowest >> 8);
   EXPECT_EQ(xfont->max_byte1, highest >> 8);
-  EXPECT_EQ(xfont->min_char_or_byte2, 0u);  // the box-drawing row starts at U+2500
+  EXPECT_EQ(xfont->min_char_or_byte2, 0u);  // U+2500 is in the set, U+0100 in the face
   EXPECT_EQ(xfont->max_char_or_byte2, 0xFFu);
   const auto metricsOf = [&](char32_t c) -> const XCharStruct* {
     const unsigned row = c >> 8, column = c & 0xFF;
@@ -234,9 +245,12 @@ TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet)
         std::lower_bound(image.CodePoints.begin(), image.CodePoints.end(), c) - image.CodePoints.begin());
     EXPECT_EQ(metrics->width, image.Metrics[glyph].Advance) << CodePointText(c);
   }
-  // U+0100, between Latin-1 and Greek, is no character of the set.
-  const XCharStruct* missing = metricsOf(0x100);
-  ASSERT_NE(missing, nullptr);
+  // The first character between the lowest and highest that the set lacks.
+  char32_t lacked = lowest;
+  while (std::ranges::binary_search(image.CodePoints, lacked)) ++lacked;
+  ASSERT_LT(lacked, highest);
+  const XCharStruct* missing = metricsOf(lacked);
+  ASSERT_NE(missing, nullptr) << CodePointText(lacked);
   EXPECT_EQ(missing->width, 0);
   EXPECT_EQ(missing->ascent + missing->descent, 0);
 
@@ -247,7 +261,7 @@ TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet)
   const GC gc = XCreateGC(display, pixmap, 0, nullptr);
   XSetFont(display, gc, xfont->fid);
   std::vector<std::uint8_t> cell;
-  for (int glyph = 0; glyph < image.Codes; ++glyph) {
+  for (int glyph = 0; glyph < basic - image.CodePoints.begin(); ++glyph) {
     const char32_t c = image.CodePoints[static_cast<std::size_t>(glyph)];
     XSetForeground(display, gc, 0);
     XFillRectangle(display, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -274,5 +288,9 @@ TEST(X11SetFont, TheServerListsItWithItsLowestAndHighestCharacterAndDrawsTheSet)
   XFreeFont(display, xfont);
   XCloseDisplay(display);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, X11SetFont, testing::Values(false, true), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "EveryCharacterOfDejaVuSans12" : "LatinCyrillicGreekArrowsAndBoxDrawing");
+});
 
 }  // namespace
