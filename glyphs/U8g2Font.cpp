@@ -308,6 +308,20 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
   const int descentG = find('g') != nullptr ? find('g')->Box.Bottom : 0;
   const int ascentParen = find('(') != nullptr ? ascent(find('(')) : ascentA;
   const int descentParen = find(')') != nullptr ? find(')')->Box.Bottom : descentG;
+  // The box's sides are unsigned bytes and the heights signed ones, which
+  // glyphs that each fit their own fields may still pass together.
+  if (right - left > 255 || top - bottom > 255) {
+    outcome.Error = refused + "its glyphs span " + std::to_string(right - left) + "x" + std::to_string(top - bottom) +
+                    " pixels together, more than the 255 a side of the font's 8-bit box";
+    return outcome;
+  }
+  if (ascentA > 127 || ascentParen > 127) {
+    const bool capitalRises = ascentA > 127;
+    outcome.Error = refused + "'" + (capitalRises ? (find('A') != nullptr ? "A" : "1") : "(") + "' rises " +
+                    std::to_string(capitalRises ? ascentA : ascentParen) +
+                    " pixels above the baseline, more than the 127 of the signed 8-bit ascent";
+    return outcome;
+  }
 
   std::vector<std::uint8_t> font(U8g2HeaderBytes, 0);
   font[0] = static_cast<std::uint8_t>(std::min<std::size_t>(glyphs.size(), 255));

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,5 +191,49 @@ TEST(U8g2Limits, AdvancesPastASignedByteAreRefused) {
   EXPECT_FALSE(u8g2.Ok());
   EXPECT_NE(u8g2.Error.find("-128..127"), std::string::npos) << u8g2.Error;
 }
+
+// Glyphs that each fit their fields but not the font's box, or the signed
+// ascent of A, in a cell 8 wide: each glyph a bar of `height` rows from
+// `top`, `baseline` the cell's.
+struct FontBoxCase {
+  const char* Name;
+  int CellHeight, Baseline;
+  std::vector<std::pair<char32_t, std::pair<int, int>>> Bars;  // character, top row and height
+  const char* Message;
+  friend std::ostream& operator<<(std::ostream& out, const FontBoxCase& c) { return out << c.Name; }
+};
+
+class U8g2FontBox : public testing::TestWithParam<FontBoxCase> {};
+
+TEST_P(U8g2FontBox, PastItsBytesIsRefusedAndNothingWritten) {
+  const FontBoxCase& c = GetParam();
+  std::vector<char32_t> characters;
+  for (const auto& bar : c.Bars) characters.push_back(bar.first);
+  FontImage image = BarSet(characters, 8, c.CellHeight);
+  image.Baseline = c.Baseline;
+  std::fill(image.Pixels.begin(), image.Pixels.end(), std::uint8_t{0});
+  for (int g = 0; g < image.Codes; ++g) {
+    const auto [top, height] = c.Bars[static_cast<std::size_t>(g)].second;
+    std::fill_n(image.Glyph(g) + top * 8, height * 8, std::uint8_t{1});
+    image.Metrics[static_cast<std::size_t>(g)] = {8, {0, top, 8, height}};
+  }
+  const ContainerOutcome u8g2 = EncodeU8g2(image, BarFace(), "box");
+  EXPECT_FALSE(u8g2.Ok());
+  EXPECT_TRUE(u8g2.Bytes.empty());
+  EXPECT_EQ(u8g2.Error, std::string("the u8g2 font does not fit its fields: ") + c.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, U8g2FontBox,
+    testing::Values(FontBoxCase{"TallerThan255Together", 320, 210, {{'B', {10, 100}}, {'C', {300, 10}}},
+                                "its glyphs span 8x300 pixels together, more than the 255 a side of the font's "
+                                "8-bit box"},
+                    FontBoxCase{"ACapitalAbove127", 160, 140, {{'A', {10, 20}}},
+                                "'A' rises 130 pixels above the baseline, more than the 127 of the signed 8-bit "
+                                "ascent"},
+                    FontBoxCase{"AParenthesisAbove127", 160, 140, {{'(', {10, 20}}, {'A', {120, 20}}},
+                                "'(' rises 130 pixels above the baseline, more than the 127 of the signed 8-bit "
+                                "ascent"}),
+    [](const testing::TestParamInfo<FontBoxCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
