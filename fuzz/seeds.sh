@@ -22,12 +22,15 @@
 #                 file's bytes as pixels (see fuzz/CSourceFuzzer.cpp).
 #   OUT/catalog   the installed families as tarnby-dump lists them, behind a
 #                 style and a size byte, as typed and altered.
+#   OUT/setcapture the capture's cut-down fonts behind a size, a style (cells or
+#                 cropped, the set or every character) and the set's
+#                 characters, 3 bytes each (see fuzz/SetCaptureFuzzer.cpp).
 # Usage: fuzz/seeds.sh TARNBY_DUMP OUT   (needs pyftsubset, from Debian's fonttools)
 set -euo pipefail
 dump=$1
 out=$2
 mkdir -p "$out/capture" "$out/readback" "$out/container" "$out/chars" "$out/options" "$out/safefile" \
-  "$out/csource" "$out/catalog"
+  "$out/csource" "$out/catalog" "$out/setcapture"
 # The program may come from the fuzz build; fontconfig's process-long caches are no finding here.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -192,7 +195,29 @@ while IFS= read -r family && [ "$n" -lt 64 ]; do
 done < <("$dump" --list-fonts)
 printf '\000\004MS Sans Serif' > "$out/catalog/startup-font"
 printf '\000\004' > "$out/catalog/empty-name"
+# The cut-down fonts' characters, one the fonts lack (U+4E00) and a surrogate,
+# as a set: 8 points cropped, 16 italic in tight cells, 24 bold cropped, and
+# every character at 8 points cropped.
+bytes=($(printf '%s' "$text" | iconv -f UTF-8 -t UTF-32BE | od -An -v -tu1))
+characters=()
+for ((i = 0; i < ${#bytes[@]}; i += 4)); do
+  characters+=($((bytes[i + 1] << 16 | bytes[i + 2] << 8 | bytes[i + 3])))
+done
+characters+=($((0x4E00)) $((0xD800)))
+set_characters=$(printf '\\%03o' ${#characters[@]})
+for c in "${characters[@]}"; do
+  set_characters+=$(printf '\\%03o\\%03o\\%03o' $((c >> 16)) $((c >> 8 & 255)) $((c & 255)))
+done
+for seed in "$out"/capture/*-0; do
+  name=$(basename "${seed%-0}")
+  i=0
+  for header in "\\002\\100$set_characters" "\\012\\042$set_characters" "\\022\\101$set_characters" \
+      '\002\300\000'; do
+    { printf "$header"; tail -c +4 "$seed"; } > "$out/setcapture/$name-$i"
+    i=$((i + 1))
+  done
+done
 echo "seeds: $(ls "$out/capture" | wc -l) capture, $(ls "$out/readback" | wc -l) read-back," \
   "$(ls "$out/container" | wc -l) container, $(ls "$out/chars" | wc -l) chars, $(ls "$out/options" | wc -l)" \
   "options, $(ls "$out/safefile" | wc -l) safe file, $(ls "$out/csource" | wc -l) C source," \
-  "$(ls "$out/catalog" | wc -l) catalogue in $out"
+  "$(ls "$out/catalog" | wc -l) catalogue, $(ls "$out/setcapture" | wc -l) set capture in $out"
