@@ -211,9 +211,10 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
     } else if (g.Advance < -128 || g.Advance > 127) {
       outcome.Error = refused + which + " advances " + std::to_string(g.Advance) +
                       " pixels, outside the -128..127 of the signed 8-bit advance";
-    } else if (g.Box.Width > 255 || g.Box.Height > 255) {
+    } else if (g.Box.Width > U8g2MaxGlyphSide || g.Box.Height > U8g2MaxGlyphSide) {
       outcome.Error = refused + which + " is " + std::to_string(g.Box.Width) + "x" + std::to_string(g.Box.Height) +
-                      " pixels, more than the 8-bit width and height hold";
+                      " pixels, more than the " + std::to_string(U8g2MaxGlyphSide) +
+                      " a side that u8g2 draws, its width and height being signed bytes";
     }
     if (!outcome.Ok()) return outcome;
     CopyInk(image, c.Glyph, pixels);

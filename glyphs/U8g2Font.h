@@ -34,6 +34,9 @@ inline constexpr CFileNames U8g2FileNames{U8g2Forms, U8g2Uses};
 inline constexpr std::size_t U8g2HeaderBytes = 23;
 // A record's size is one byte.
 inline constexpr std::size_t U8g2MaxRecordBytes = 255;
+// u8g2's renderer holds a glyph's width and height in signed bytes: it draws
+// nothing of a glyph wider than this, and a taller one wrongly.
+inline constexpr int U8g2MaxGlyphSide = 127;
 // Glyphs from U+0100 on per entry of the lookup table.
 inline constexpr std::size_t U8g2GlyphsPerLookup = 100;
 // Encodings are 16-bit.

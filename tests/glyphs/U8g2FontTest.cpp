@@ -177,6 +177,71 @@ TEST(U8g2Limits, ARecordPast255BytesIsRefusedAndNothingWritten) {
   EXPECT_NE(u8g2.Error.find("255"), std::string::npos) << u8g2.Error;
 }
 
+// u8g2 keeps a glyph's width and height in signed bytes: it draws nothing of
+// a glyph 128 wide, and only a row or two of one 128 tall.
+struct SideCase {
+  const char* Name;
+  int Width, Height;
+  bool Drawn;
+  friend std::ostream& operator<<(std::ostream& out, const SideCase& c) { return out << c.Name; }
+};
+
+class U8g2GlyphSide : public testing::TestWithParam<SideCase> {};
+
+TEST_P(U8g2GlyphSide, GlyphsPast127PixelsASideAreRefused) {
+  const SideCase& c = GetParam();
+  FontImage image = BarSet({0x41, 0x42}, 128, 128);
+  std::fill(image.Glyph(1), image.Glyph(1) + image.GlyphBytes(), std::uint8_t{0});
+  for (int y = 0; y < c.Height; ++y)
+    for (int x = 0; x < c.Width; ++x) image.Glyph(1)[y * image.CellWidth + x] = 1;
+  image.Metrics[1] = {8, {0, 0, c.Width, c.Height}};
+  const ContainerOutcome u8g2 = EncodeU8g2(image, BarFace(), "sides");
+  EXPECT_EQ(u8g2.Ok(), c.Drawn) << u8g2.Error;
+  std::string error;
+  if (c.Drawn) {
+    EXPECT_TRUE(CheckU8g2RoundTrip(image, BarFace(), error)) << error;
+    return;
+  }
+  EXPECT_TRUE(u8g2.Bytes.empty());
+  EXPECT_NE(u8g2.Error.find("U+0042"), std::string::npos) << u8g2.Error;
+  EXPECT_NE(u8g2.Error.find("127"), std::string::npos) << u8g2.Error;
+}
+
+// One glyph 'A' of solid ink written by hand with every field 8 bits wide,
+// so that each is a byte: width, height, x, y and advance (the last three
+// + 128), one pair of runs, no background and all ink, and the 0 bit that
+// ends the glyph.
+std::string OneGlyphFont(int width, int height) {
+  const std::vector<int> bytes{1, 0, 8, 8, 8, 8, 8, 8, 8, width, height, 0, 0, height, 0, height, 0,  // to the heights
+                               0, 0, 0, 10, 0, 12,  // where 'A', 'a' and U+0100 start
+                               'A', 10, width, height, 128, 128, 129, 0, width * height, 0,
+                               0, 0,  // the end of the records below U+0100
+                               0, 4, 0xFF, 0xFF, 0, 0};  // a table without records
+  std::string text = "const uint8_t hand[" + std::to_string(bytes.size()) + "] TARNBY_U8G2_SECTION(\"hand\") = {";
+  for (std::size_t i = 0; i < bytes.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(bytes[i]);
+  return text + "};\n";
+}
+
+TEST_P(U8g2GlyphSide, TheReaderDecodesOnlyWhatU8g2Draws) {
+  const SideCase& c = GetParam();
+  U8g2Font font;
+  std::string error;
+  ASSERT_TRUE(ReadU8g2Strictly(OneGlyphFont(c.Width, c.Height), "hand", font, error)) << error;
+  ReadGlyph glyph;
+  EXPECT_EQ(U8g2Glyph(font, 'A', glyph, error), c.Drawn) << error;
+  if (c.Drawn) {
+    EXPECT_EQ(glyph.Width * glyph.Height, c.Width * c.Height);
+    EXPECT_EQ(std::count(glyph.Pixels.begin(), glyph.Pixels.end(), 1), c.Width * c.Height);
+  } else {
+    EXPECT_NE(error.find("127"), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, U8g2GlyphSide,
+                         testing::Values(SideCase{"Wide127", 127, 1, true}, SideCase{"Tall127", 1, 127, true},
+                                         SideCase{"Wide128", 128, 1, false}, SideCase{"Tall128", 1, 128, false}),
+                         [](const testing::TestParamInfo<SideCase>& info) { return info.param.Name; });
+
 TEST(U8g2Limits, CharactersPastU_FFFFAreRefused) {
   const ContainerOutcome u8g2 = EncodeU8g2(BarSet({0x41, 0x1F600}), BarFace(), "emoji");
   EXPECT_FALSE(u8g2.Ok());

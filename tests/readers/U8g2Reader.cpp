@@ -6,6 +6,8 @@
 namespace {
 
 constexpr std::size_t Header = 23;
+// u8g2's renderer keeps a glyph's width and height in signed bytes.
+constexpr unsigned MaxSide = 127;
 
 bool Fail(std::string& error, std::string message) {
   error = std::move(message);
@@ -54,6 +56,9 @@ bool Decode(const U8g2Font& font, std::size_t from, std::size_t end, ReadGlyph& 
       !bits.Signed(font.LeftBits, left) || !bits.Signed(font.BottomBits, bottom) ||
       !bits.Signed(font.AdvanceBits, advance))
     return Fail(error, "a record ends inside its fields");
+  if (width > MaxSide || height > MaxSide)
+    return Fail(error, "a glyph " + std::to_string(width) + "x" + std::to_string(height) +
+                           ", more than the " + std::to_string(MaxSide) + " a side that u8g2 draws");
   glyph.Width = static_cast<int>(width);
   glyph.Height = static_cast<int>(height);
   glyph.Left = left;

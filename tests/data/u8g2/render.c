@@ -77,6 +77,11 @@ int main(int argc, char **argv) {
     x = get_signed(font[6]);
     y = get_signed(font[7]);
     d = get_signed(font[8]);
+    if (w > 127 || h > 127) {
+      /* u8g2 keeps them in signed bytes */
+      printf("%04lX is past the 127 a side that u8g2 draws\n", letter);
+      return 1;
+    }
     for (row = 0; row < CELL_H; ++row)
       for (column = 0; column < CELL_W; ++column) cell[row][column] = '.';
     if (w > 0) {
