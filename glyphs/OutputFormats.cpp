@@ -9,6 +9,7 @@
 #include "Psf.h"
 #include "U8g2Font.h"
 #include "U8x8Font.h"
+#include "VlwFont.h"
 
 #include <algorithm>
 #include <vector>
@@ -87,6 +88,10 @@ ContainerOutcome U8x8Header(const FormatInput& input) {
                     {range.First, range.Last});
 }
 
+ContainerOutcome VlwFile(const FormatInput& input) {
+  return EncodeVlw(input.Image, input.Description(), input.Codes);
+}
+
 using enum FormatOption;
 
 // Every format takes the tight cell: the capture makes it, whatever is written.
@@ -109,6 +114,10 @@ constexpr FormatSpec Formats[] = {
      "choose a smaller size, or leave the glyph out with --codes or --chars", &U8g2Header, U8g2FileNames, true},
     {"u8x8", "u8x8 font", ".h", false, {TightCell, Name, CodeRange}, "u8x8 font header of 8 x 8 tiles",
      "choose fewer codes with --codes or characters with --chars, or a smaller size", &U8x8Header, U8x8FileNames},
+    // Smooth fonts are 8-bit alpha: drawn at 8 bits unless --bpp says otherwise, which only 8 may.
+    {"vlw", "TFT_eSPI smooth font", ".vlw", true, {TightCell, CodeSubset, Depth},
+     "TFT_eSPI smooth font (Processing's .vlw): 8-bit alpha, drawn at --bpp 8",
+     "choose a smaller size, or leave the glyph out with --codes or --chars", &VlwFile, {}, true, 8, 8},
 };
 
 // "a, b or c".
@@ -153,7 +162,7 @@ std::string FormatNames(FormatOptions options) {
 }
 
 std::string FormatNamesHolding(int depth) {
-  return NameList([depth](const FormatSpec& format) { return format.HoldsDepth(depth); });
+  return NameList([depth](const FormatSpec& format) { return format.Has(FormatOption::Depth) && format.HoldsDepth(depth); });
 }
 
 std::string DepthNames(const FormatSpec& format) {

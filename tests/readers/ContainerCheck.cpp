@@ -6,6 +6,7 @@
 #include "GfxFont.h"
 #include "Psf.h"
 #include "StrictReaders.h"
+#include "VlwCheck.h"
 
 #include <algorithm>
 #include <string_view>
@@ -102,6 +103,7 @@ bool CheckPsf(const FontImage& image, const FaceDescription& face, std::string& 
 
 bool CheckContainersRoundTrip(const FontImage& image, const FaceDescription& face, int first, int last,
                               std::string& error) {
+  if (!CheckVlwRoundTrip(image, face, error)) return false;
   const bool set = !image.CodePoints.empty();
   ReadFont read;
   const ContainerOutcome bdf = EncodeBdf(image, face);

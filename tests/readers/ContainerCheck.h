@@ -15,6 +15,7 @@
 // only what its format cannot hold (PSF1 of another width, more than 512
 // glyphs or a character past U+FFFD; PSF of an image cropped to its ink; GFX
 // fields that overflow), and then writes nothing. The image may hold cells
-// or ink boxes. False with what went wrong.
+// or ink boxes. The vlw smooth font goes the same way first (VlwCheck.h).
+// False with what went wrong.
 [[nodiscard]] bool CheckContainersRoundTrip(const FontImage& image, const FaceDescription& face, int first, int last,
                                             std::string& error);
