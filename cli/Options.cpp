@@ -363,6 +363,10 @@ private:
     };
     for (const auto& choice : formatChoices) {
       if (!choice.Given || o.Format->Has(choice.Option)) continue;
+      // Grey names the formats that hold that depth, not all that take --bpp.
+      if (choice.Option == FormatOption::Depth && o.Depth > 1)
+        return Fail("--bpp " + std::to_string(o.Depth) + " needs --format " + FormatNamesHolding(o.Depth) + "; the " +
+                    std::string(o.Format->Name) + " format " + choice.Lack);
       return Fail(std::string(choice.Spelling) + " needs --format " + FormatNames(choice.Option) + "; the " +
                   std::string(o.Format->Name) + " format " + choice.Lack);
     }

@@ -68,7 +68,7 @@ struct FormatSpec {
 // The same of the formats that take `option`, or any of `options`: "c or gfx".
 [[nodiscard]] std::string FormatNames(FormatOption option);
 [[nodiscard]] std::string FormatNames(FormatOptions options);
-// The same of the formats that hold pixels of `depth` bits: "bin or c".
+// The same of the formats that take --bpp and hold pixels of `depth` bits: "bin or c".
 [[nodiscard]] std::string FormatNamesHolding(int depth);
 // The bits per pixel a format holds, as a list for a message: "1, 2, 4 or 8".
 [[nodiscard]] std::string DepthNames(const FormatSpec& format);

@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"UnknownScript", {"--script", "klingon"},
                      "unknown script 'klingon' (use one of: western, central-european, cyrillic, greek, "
                      "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, symbol)"},
-        RejectedCase{"UnknownFormat", {"--format", "hex"}, "unknown format 'hex' (use bin, c, bdf, psf, psf1, gfx, lvgl, u8g2 or u8x8)"},
+        RejectedCase{"UnknownFormat", {"--format", "hex"}, "unknown format 'hex' (use bin, c, bdf, psf, psf1, gfx, lvgl, u8g2, u8x8 or vlw)"},
         RejectedCase{"NameNotAnIdentifier", {"--format", "c", "--name", "8x16"},
                      "array name '8x16' is not a C identifier"},
         RejectedCase{"NameWithoutCFormat", {"--name", "font"},
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "scale '0' is not a whole number from 1 to 16"},
         RejectedCase{"ScaleWithoutPreview", {"--scale", "2"}, "--scale needs --preview"},
         RejectedCase{"CodesWithoutShowOrPreview", {"--codes", "65"},
-                     "--codes needs --show, --preview or --format gfx, lvgl, u8g2 or u8x8"},
+                     "--codes needs --show, --preview or --format gfx, lvgl, u8g2, u8x8 or vlw"},
         RejectedCase{"LayoutWithLvgl", {"--format", "lvgl", "--layout", "rows", "-o", "f.c"},
                      "--layout needs --format bin or c; the lvgl format has its own order of bytes"},
         RejectedCase{"WidthsWithU8g2", {"--format", "u8g2", "--widths", "-o", "f.h"},
@@ -409,7 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"GreyReadBackInPages", {"--view", "f", "--cell", "8x16", "--layout", "pages", "--bpp", "8", "--show"},
                      "--bpp 8 needs --layout rows; the pages layout holds one bit a pixel"},
         RejectedCase{"GreyInBdf", {"--format", "bdf", "--bpp", "4", "-o", "f"},
-                     "--bpp needs --format bin or c; the bdf format holds one bit a pixel"},
+                     "--bpp 4 needs --format bin or c; the bdf format holds one bit a pixel"},
+        RejectedCase{"GreyOfFourBitsInVlw", {"--format", "vlw", "--bpp", "4", "-o", "f.vlw"},
+                     "--bpp 4 needs --format bin or c; the vlw format holds 8 bits a pixel"},
+        RejectedCase{"OneBitInVlw", {"--format", "vlw", "--bpp", "1", "-o", "f.vlw"},
+                     "--bpp 1 needs --format bin or c; the vlw format holds 8 bits a pixel"},
         RejectedCase{"ListFontsWithMore", {"--list-fonts", "-s", "8"}, "--list-fonts takes no other options"},
         RejectedCase{"ErrorBeforeHelpWins", {"--bogus", "--help"}, "unknown option '--bogus'"},
         RejectedCase{"CharsEmpty", {"--chars", "", "--show"},
@@ -473,7 +477,7 @@ TEST(FormatOptions, GoWithTheFormatsThatTakeThemAndRefusalsNameTheFormat) {
                  {{FormatOption::Widths}, {"--widths"}, "--widths"},
                  {{FormatOption::Name}, {"--name", "font"}, "--name"},
                  {codes, {"--codes", "0x20-0x7E"}, "--codes"},
-                 {{FormatOption::Depth}, {"--bpp", "8"}, "--bpp"}};
+                 {{FormatOption::Depth}, {"--bpp", "8"}, "--bpp 8"}};
   for (const FormatSpec& format : OutputFormats()) {
     ASSERT_EQ(FindFormat(format.Name), &format);
     for (const auto& [option, optionArgs, spelling] : options) {
