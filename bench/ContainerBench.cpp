@@ -2,11 +2,12 @@
 #include "Capture.h"
 #include "FontImage.h"
 #include "FormatInput.h"
-#include "Glyphs.h"
 #include "OutputFormats.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string>
 
@@ -25,24 +26,38 @@ constexpr Source Sources[] = {{"DejaVu Sans", 8, CellRule::AtLeastEm},
                               {"DejaVu Sans", 36, CellRule::AtLeastEm},
                               {"Terminus", 12, CellRule::Tight}};
 
-// Writing a format costs a fraction of drawing what it holds. A format that
-// cannot hold a capture says so in place of a time.
+// Writing a format costs a fraction of drawing what it holds (capture_us, the
+// capture it is written from). A format that cannot hold a capture says so in
+// place of a time.
 void BM_WriteFormat(benchmark::State& state) {
   const FormatSpec& format = OutputFormats()[static_cast<std::size_t>(state.range(0))];
   const Source& source = Sources[static_cast<std::size_t>(state.range(1))];
   TFont font;
   font.Name = source.Face;
   font.SetSize(source.Points);
-  const CaptureOutcome outcome = CaptureGlyphs(font, source.Rule);
-  if (outcome.Status != CaptureStatus::Captured) {
-    state.SkipWithError("capture failed");
-    return;
+  // Drawn at the depth the format is written in unless another is chosen,
+  // and the quickest of a few such captures kept beside the writing's time.
+  CaptureRequest request;
+  request.Rule = source.Rule;
+  request.Depth = format.LowestDepth;
+  FontImage image;
+  CaptureOutcome outcome;
+  double captureSeconds = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    outcome = CaptureImage(font, request, image);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    captureSeconds = run == 0 ? seconds : std::min(captureSeconds, seconds);
+    if (outcome.Status != CaptureStatus::Captured) {
+      state.SkipWithError("capture failed");
+      return;
+    }
   }
-  const FontImage image = SnapshotGlyphs();
-  ClearGlyphs();
+  state.counters["capture_us"] = captureSeconds * 1e6;
   const FormatInput input{.Image = image, .Face = outcome.Face, .PointSize = source.Points, .EncodingName = "western"};
   const std::string label = std::string(format.Name) + " " + source.Face + " " + std::to_string(source.Points) +
-                            " pt " + std::to_string(image.CellWidth) + "x" + std::to_string(image.CellHeight);
+                            " pt " + std::to_string(image.CellWidth) + "x" + std::to_string(image.CellHeight) +
+                            (image.Depth == 1 ? "" : " " + std::to_string(image.Depth) + " bpp");
   state.SetLabel(label);
   for (auto _ : state) {
     const ContainerOutcome made = format.Encode(input);
