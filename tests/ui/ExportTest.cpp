@@ -309,8 +309,15 @@ TEST_F(ExportTest, BitsPerPixelAreOfferedWhereTheFormatAndLayoutHoldGrey) {
       EXPECT_EQ(depths->isVisible(), format.Has(FormatOption::Depth)) << shown;
       EXPECT_EQ(depthLabel->isVisible(), format.Has(FormatOption::Depth)) << shown;
       EXPECT_EQ(depths->isEnabled(), grey) << shown;
-      EXPECT_EQ(offered(), grey ? (std::vector<int>{1, 2, 4, 8}) : (std::vector<int>{1})) << shown;
-      EXPECT_EQ(depths->currentData().toInt(), grey ? 4 : 1) << shown << ": the depth the file is written in";
+      // Its lowest depth always (8 alone for vlw), grey where the layout takes it.
+      std::vector<int> held;
+      for (const int depth : PixelDepths)
+        if (format.HoldsDepth(depth) &&
+            (depth == format.LowestDepth || !format.Has(FormatOption::Layout) || layout.TakesGrey))
+          held.push_back(depth);
+      EXPECT_EQ(offered(), held) << shown;
+      EXPECT_EQ(depths->currentData().toInt(), grey ? 4 : format.LowestDepth)
+          << shown << ": the depth the file is written in";
       EXPECT_EQ(dialog.Choice().Depth, 4) << shown << ": a depth the format cannot take keeps its value";
     }
   }
