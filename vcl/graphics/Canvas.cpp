@@ -71,6 +71,8 @@ struct Pixels32 {
   static Pixel Of(TColor color) { return static_cast<Pixel>(color) & 0xFFFFFFu; }
   static Pixel* Row(BitmapPixels& pixels, int row) { return pixels.Row32(row); }
   static Pixel Blend(Pixel under, Pixel ink, unsigned a) {
+    // Black ink over white, as a capture draws, is 255 - a on each channel.
+    if ((under & 0xFFFFFFu) == 0xFFFFFFu && ink == 0) return (255u - a) * 0x010101u;
     Pixel out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
       const unsigned u = (under >> shift) & 0xFF, i = (ink >> shift) & 0xFF;
