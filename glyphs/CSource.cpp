@@ -78,19 +78,23 @@ std::vector<std::uint8_t> FormatCSource(const std::string& arrayName, const CSou
     text += set ? CodePointLabel(header.Characters[code]) : CodeLabel(header.Encoding, static_cast<int>(code));
     text += " */\n";
     const std::size_t start = code * record;
-    const std::size_t end = std::min(start + record, fontFile.size());
+    const std::size_t end = std::max(start, std::min(start + record, fontFile.size()));
+    // The record's text in place, at most 8 characters a byte; what is left
+    // over is given back after.
+    const std::size_t room = 8 * (end - start);
+    char* const first = text.Extend(room);
+    char* out = first;
     for (std::size_t i = 0; start + i < end; ++i) {
       // " 0xAB," and one space more before the first byte of a line, or a
       // line break after its last.
       const std::size_t k = i % group;
-      const bool opens = k % 16 == 0, closes = k % 16 == 15 || k + 1 == group || start + i + 1 == end;
-      char* out = text.Extend(6 + (opens ? 1 : 0) + (closes ? 1 : 0));
-      if (opens) *out++ = ' ';
+      if (k % 16 == 0) *out++ = ' ';
       const std::uint8_t byte = fontFile[start + i];
       *out++ = ' ', *out++ = '0', *out++ = 'x', *out++ = HexDigits[byte >> 4], *out++ = HexDigits[byte & 15];
       *out++ = ',';
-      if (closes) *out = '\n';
+      if (k % 16 == 15 || k + 1 == group || start + i + 1 == end) *out++ = '\n';
     }
+    text.resize(text.size() - (room - static_cast<std::size_t>(out - first)));
   }
   text += "};\n";
   if (!widths.empty()) {

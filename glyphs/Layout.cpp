@@ -285,9 +285,16 @@ std::vector<std::uint8_t> EncodeLayout(const FontImage& image, FontLayout layout
   const Grid grid = GridOf(spec, image.CellWidth, image.CellHeight);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Codes) * grid.Record());
   // Pixels are 0 and 1 as a rule; any other value counts as ink, at some cost.
-  std::uint8_t values = 0;
-  for (const std::uint8_t pixel : image.Pixels) values |= pixel;
-  if (values <= 1)
+  // Eight at a time: a byte at a time took most of a whole-cell write.
+  std::uint64_t values = 0;
+  const std::size_t count = image.Pixels.size();
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + sizeof word <= count; i += sizeof word) {
+    std::memcpy(&word, image.Pixels.data() + i, sizeof word);
+    values |= word;
+  }
+  for (; i < count; ++i) values |= image.Pixels[i];
+  if ((values & ~std::uint64_t{0x0101010101010101u}) == 0)
     EncodeRecords<true>(image, spec, grid, bytes.data());
   else
     EncodeRecords<false>(image, spec, grid, bytes.data());
