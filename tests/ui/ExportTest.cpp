@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--format", "bin"}},
         ExportCase{"CArrayRowsLsbKeepsOneBit", {"c", FontLayout::RowsLsb, false, false, {}, {}, 8},
                    {"--format", "c", "--layout", "rows-lsb"}},
-        ExportCase{"BdfKeepsOneBit", {"bdf", FontLayout::Rows, false, false, {}, {}, 4}, {"--format", "bdf"}}),
+        ExportCase{"BdfKeepsOneBit", {"bdf", FontLayout::Rows, false, false, {}, {}, 4}, {"--format", "bdf"}},
+        // A format of grey alone is written at its depth whatever was chosen.
+        ExportCase{"SmoothFontAtItsEightBits", {"vlw", FontLayout::Strips, false, false, {}, {}, 1},
+                   {"--format", "vlw"}, 8}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Latin, the degree sign, Greek (U+03A2 is no character), Cyrillic, arrows
