@@ -472,9 +472,11 @@ private:
 };
 
 // A set of characters kept cropped: each drawn and read once, its ink box
-// alone into the image's store; the cell is measured from the boxes after.
+// alone into the image's store; the cell is measured after, from the ink
+// measured, as for whole cells.
 CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> face, CellRule rule,
-                                 const std::vector<char32_t>& requested, int depth, FontImage& image) {
+                                 const std::vector<char32_t>& requested, int depth, int largest, FontImage& image) {
+  largest = std::min(largest, MaxCroppedSide);
   CaptureOutcome outcome;
   try {
     InkSurface surface(font, std::move(face), depth);
@@ -483,10 +485,13 @@ CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> fa
     std::vector<char32_t> present;
     present.reserve(set.size());
     std::vector<int> advances;
-    std::vector<TextInk> inks;
+    std::vector<TextInk> measuredInks, inks;
     std::vector<std::size_t> starts{0};
     std::vector<std::uint8_t> pixels;
     std::size_t failed = 0;
+    // Once a box is past the largest cell the cell is too, so nothing more
+    // is drawn; the rest is measured still, for the cell the refusal names.
+    bool drawing = true;
     try {
       for (const char32_t c : set) (IsCharacter(c) && canvas.HasCharacter(c) ? present : outcome.Missing).push_back(c);
       if (present.empty()) {
@@ -496,20 +501,19 @@ CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> fa
       }
       present.resize(std::min<std::size_t>(present.size(), INT_MAX));
       advances.reserve(present.size());
+      measuredInks.reserve(present.size());
       inks.reserve(present.size());
       starts.reserve(present.size() + 1);
       for (; failed < present.size(); ++failed) {
         const std::u32string_view text(&present[failed], 1);
         const TextInk ink = canvas.InkBoundsW(text);
         advances.push_back(canvas.TextExtentW(text).cx);
+        measuredInks.push_back(ink);
         // A damaged face may give a box no surface should be made for.
-        if (ink.Right - ink.Left > MaxCroppedSide || ink.Bottom - ink.Top > MaxCroppedSide) {
-          outcome.Status = ink.Bottom - ink.Top > MaxCroppedSide ? CaptureStatus::CellTooTall : CaptureStatus::CellTooWide;
-          outcome.CellWidth = ink.Right - ink.Left;
-          outcome.CellHeight = ink.Bottom - ink.Top;
-          outcome.Face = canvas.DrawnFace();
-          return outcome;
-        }
+        if (static_cast<long long>(ink.Right) - ink.Left > largest ||
+            static_cast<long long>(ink.Bottom) - ink.Top > largest)
+          drawing = false;
+        if (!drawing) continue;
         TextInk drawn;
         if (!ink.Empty() && !surface.Read(present[failed], ink, pixels, drawn)) {
           outcome.Status = CaptureStatus::GlyphOutOfMemory;
@@ -526,19 +530,22 @@ CaptureOutcome CaptureCroppedSet(const TFont& font, std::shared_ptr<FontFace> fa
       return outcome;
     }
 
-    // The cell as a capture of whole cells would make it, from what was drawn.
+    // The cell as a capture of whole cells makes it, from the ink measured;
+    // at a depth of grey, the faintest of it may read as background.
     const auto count = static_cast<int>(present.size());
     Placement at;
     const CaptureOutcome measured = MeasureCell(
         font, canvas, rule, count,
         [&](int i, TSize& extent, TextInk& ink) {
           extent.cx = advances[static_cast<std::size_t>(i)];
-          ink = inks[static_cast<std::size_t>(i)];
+          ink = measuredInks[static_cast<std::size_t>(i)];
         },
-        advances, at, MaxCroppedSide);
+        advances, at, largest);
     std::vector<char32_t> missing = std::move(outcome.Missing);
     outcome = measured;
     outcome.Missing = std::move(missing);
+    // A box past the largest cell makes the cell larger still.
+    if (!drawing && outcome.Status == CaptureStatus::Captured) outcome.Status = CaptureStatus::CellTooWide;
     if (outcome.Status != CaptureStatus::Captured) return outcome;
 
     std::vector<GlyphMetrics> metrics(present.size());
@@ -649,7 +656,8 @@ CaptureOutcome CaptureRequested(const TFont& font, std::shared_ptr<FontFace> fac
     return refused;
   }
   if (request.Characters && request.Cropped)
-    return CaptureCroppedSet(font, std::move(face), request.Rule, *request.Characters, request.Depth, image);
+    return CaptureCroppedSet(font, std::move(face), request.Rule, *request.Characters, request.Depth,
+                             request.LargestCell, image);
   if (request.Characters)
     return CaptureSet(font, std::move(face), request.Rule, *request.Characters, request.Depth, image);
   return CaptureAsideIn(font, std::move(face), request.Encoding, request.Rule, request.Depth, image);

@@ -72,6 +72,10 @@ enum class CellRule { AtLeastEm, Tight };
 [[nodiscard]] CaptureOutcome CaptureAside(const TFont& font, const std::optional<CodePage>& encoding, CellRule rule,
                                           FontImage& image);
 
+// The largest cell, or glyph box, of a cropped capture; CellTooTall or
+// CellTooWide past it.
+inline constexpr int MaxCroppedSide = 1024;
+
 // What a capture into an image is asked for.
 struct CaptureRequest {
   CellRule Rule = CellRule::AtLeastEm;
@@ -86,6 +90,9 @@ struct CaptureRequest {
   // not with the cells, each glyph is held only while it is drawn, and the
   // cell may reach MaxCroppedSide, not the 72-pixel surface.
   bool Cropped = false;
+  // With Cropped: the largest cell, up to MaxCroppedSide; CellTooTall or
+  // CellTooWide past it, with the cell that was measured.
+  int LargestCell = MaxCroppedSide;
   // Bits per pixel. 1, the window's rule: a pixel is ink only where the face
   // draws pure black with hinting for one bit. 2, 4 or 8: the coverage of
   // FreeType's anti-aliased rendering with light hinting (or a grey strike's
@@ -95,10 +102,6 @@ struct CaptureRequest {
   // and the strokes of underline and strike-out are full ink.
   int Depth = 1;
 };
-
-// The largest cell, or glyph box, of a cropped capture; CellTooTall or
-// CellTooWide past it.
-inline constexpr int MaxCroppedSide = 1024;
 
 // The one entry point for a capture into an image, never touching Glyphs.
 // Without Characters it is CaptureAside. With them, glyph i of the image is

@@ -131,6 +131,16 @@ TEST(CroppedCapture, ACellPastTheSurfaceStillCapturesWhenOnlyTheInkIsKept) {
   FaceDescription face = DescribeFace(cropped.Face, 24, CodePage(), "western");
   const ContainerOutcome bdf = EncodeBdf(ink, face);
   EXPECT_TRUE(bdf.Ok()) << bdf.Error;
+  // Bound to the surface all the same, it refuses as whole cells do, naming
+  // the same cell, and keeps nothing.
+  CaptureRequest bound = Request(all.Characters, true);
+  bound.LargestCell = SurfaceSize;
+  FontImage refused;
+  const CaptureOutcome outcome = CaptureImage(font, bound, refused);
+  EXPECT_EQ(outcome.Status, whole.Status);
+  EXPECT_EQ(outcome.CellWidth, whole.CellWidth);
+  EXPECT_EQ(outcome.CellHeight, whole.CellHeight);
+  EXPECT_EQ(refused.Codes, 0);
 }
 
 // Out of memory for the store is an outcome, whichever growth it strikes.
