@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -58,18 +59,26 @@ std::string NoticeValue(std::string_view name, std::string_view text, bool& cut)
     if (!words.empty()) words += ' ';
     words += line;
   }
+  // The bytes of a value within its quotes, where a quote is written twice.
+  const auto quotedBytes = [&words](std::size_t begin, std::size_t end) {
+    return end - begin + static_cast<std::size_t>(std::count(words.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                             words.begin() + static_cast<std::ptrdiff_t>(end), '"'));
+  };
+  // NAME "value"
+  const std::size_t frame = name.size() + 3;
   cut = false;
-  const auto fits = [&](const std::string& value) { return name.size() + 1 + Quoted(value).size() <= MaxLine; };
-  if (fits(words)) return words;
+  if (frame + quotedBytes(0, words.size()) <= MaxLine) return words;
   cut = true;
-  std::string shortened;
-  std::size_t at = 0;
+  constexpr std::string_view More = " ...";
+  std::size_t at = 0, kept = 0;
   while (at < words.size()) {
     const std::size_t space = std::min(words.find(' ', at + 1), words.size());
-    if (!fits(words.substr(0, space) + " ...")) break;
+    const std::size_t grown = kept + quotedBytes(at, space);
+    if (frame + grown + More.size() > MaxLine) break;
     at = space;
+    kept = grown;
   }
-  return words.substr(0, at) + " ...";
+  return words.substr(0, at) + std::string(More);
 }
 
 struct Naming {
