@@ -5,6 +5,7 @@
 #include "HexText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -149,15 +150,18 @@ ContainerOutcome EncodeVlw(const FontImage& image, const FaceDescription& face, 
     for (const std::int64_t value : {std::int64_t{r.CodePoint}, std::int64_t{r.Height}, std::int64_t{r.Width},
                                      std::int64_t{r.Advance}, std::int64_t{r.DY}, std::int64_t{r.DX}, std::int64_t{0}})
       PutNumber(at, value);
+  // Each level widened once, through a table, not a division a pixel.
   const int top = TopValue(image.Depth);
-  std::vector<std::uint8_t> ink;
+  std::array<std::uint8_t, 256> alpha{};
+  for (int p = 0; p < 256; ++p) alpha[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(std::min(p, top) * 255 / top);
   for (const Record& r : records) {
     if (r.Glyph < 0) {
       *at++ = 0;
       continue;
     }
-    CopyInk(image, r.Glyph, ink);
-    for (const std::uint8_t p : ink) *at++ = static_cast<std::uint8_t>(std::min<int>(p, top) * 255 / top);
+    const InkRows rows = image.GlyphInk(r.Glyph);
+    for (int y = 0; y < r.Height; ++y)
+      at = std::transform(rows.Row(y), rows.Row(y) + r.Width, at, [&alpha](std::uint8_t p) { return alpha[p]; });
   }
   PutText(at, name);
   PutText(at, "");  // no PostScript name: Processing then never swaps in a system font for these pixels
