@@ -316,7 +316,8 @@ void EncodeChosenFormat(const DumpOptions& options, const TFont& font, const Cap
                           .Layout = options.Layout,
                           .Widths = options.Widths,
                           .ArrayName = options.ArrayName,
-                          .Codes = options.Codes};
+                          .Codes = options.Codes,
+                          .Compress = options.Compress};
   ContainerOutcome made = format.Encode(input);
   if (!made.Ok()) {
     const std::string remedy = format.Remedy.empty() ? std::string() : "; " + std::string(format.Remedy);

@@ -135,6 +135,9 @@ std::string UsageText() {
                                             "cell); no C keyword, main or reserved name") +
          HelpEntry("      --widths", "with --format " + FormatNames(FormatOption::Widths) +
                                          ", also an array of the 256 advance widths") +
+         HelpEntry("      --compress", "with --format " + FormatNames(FormatOption::Compress) +
+                                           " and --bpp 2 or 4, bitmaps compressed as LVGL's converter writes "
+                                           "them: smaller, slower to draw, and LVGL needs LV_USE_FONT_COMPRESSED") +
          HelpEntry("      --layout NAME", "with --format " + FormatNames(FormatOption::Layout) +
                                               ", the byte order of the font file (default strips):") +
          LayoutHelp() +

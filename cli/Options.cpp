@@ -4,6 +4,7 @@
 #include "CNames.h"
 #include "Capture.h"
 #include "CodePage.h"
+#include "LvglFont.h"
 #include "OutputFormats.h"
 #include "Quoting.h"
 
@@ -22,7 +23,7 @@ enum class OptionId {
   Font, Size, Bold, Italic, Underline, StrikeOut, Script, Encoding,
   Output, Format, Name, Preview, Scale, Show, Codes, Info,
   View, Cell, ListFonts, Help, Version, Layout, Widths,
-  Chars, CharsFrom, RequireChars, Pixels, PcGraphics, Depth,
+  Chars, CharsFrom, RequireChars, Pixels, PcGraphics, Depth, Compress,
 };
 
 struct CommandOption {
@@ -32,7 +33,7 @@ struct CommandOption {
   OptionId Id;
 };
 
-constexpr std::array<CommandOption, 29> CommandOptions{{
+constexpr std::array<CommandOption, 30> CommandOptions{{
     {"font", 'f', true, OptionId::Font},
     {"size", 's', true, OptionId::Size},
     {"bold", 0, false, OptionId::Bold},
@@ -62,6 +63,7 @@ constexpr std::array<CommandOption, 29> CommandOptions{{
     {"pixels", 0, true, OptionId::Pixels},
     {"pc-graphics", 0, false, OptionId::PcGraphics},
     {"bpp", 0, true, OptionId::Depth},
+    {"compress", 0, false, OptionId::Compress},
 }};
 
 // Options that only make sense when a font is captured.
@@ -69,7 +71,7 @@ constexpr std::array CaptureOnly{
     OptionId::Font,   OptionId::Size,     OptionId::Bold,      OptionId::Italic,       OptionId::Underline,
     OptionId::StrikeOut, OptionId::Output, OptionId::Format,   OptionId::Name,         OptionId::Info,
     OptionId::Widths, OptionId::Encoding, OptionId::Chars,     OptionId::CharsFrom,    OptionId::RequireChars,
-    OptionId::Pixels, OptionId::PcGraphics};
+    OptionId::Pixels, OptionId::PcGraphics, OptionId::Compress};
 
 // Options that choose among the 256 codes of a code page, which a set of
 // characters replaces.
@@ -286,6 +288,7 @@ private:
           Fail("bits per pixel " + Quoted(value) + " is none of 1, 2, 4 or 8");
         }
         break;
+      case OptionId::Compress: o.Compress = true; break;
       case OptionId::ListFonts: break;
       case OptionId::Help: Finish(RunMode::Help); break;
       case OptionId::Version: Finish(RunMode::Version); break;
@@ -360,6 +363,7 @@ private:
         {FormatOption::Layout, Seen(OptionId::Layout), "--layout", "has its own order of bytes"},
         {FormatOption::TightCell, o.TightCell, "--cell tight", "keeps the cell of the em"},
         {FormatOption::Depth, Seen(OptionId::Depth), "--bpp", "holds one bit a pixel"},
+        {FormatOption::Compress, o.Compress, "--compress", "has no compressed form"},
     };
     for (const auto& choice : formatChoices) {
       if (!choice.Given || o.Format->Has(choice.Option)) continue;
@@ -374,6 +378,9 @@ private:
     if (!o.Format->HoldsDepth(o.Depth))
       return Fail("--bpp " + std::to_string(o.Depth) + " needs --format " + FormatNamesHolding(o.Depth) + "; the " +
                   std::string(o.Format->Name) + " format holds " + DepthNames(*o.Format) + " bits a pixel");
+    if (o.Compress && !LvglCompresses(o.Depth))
+      return Fail("--compress needs --bpp 2 or 4; LVGL compresses no bitmap of " + std::to_string(o.Depth) +
+                  (o.Depth == 1 ? " bit" : " bits") + " a pixel");
     // Checked against what the chosen format's file declares and uses.
     if (Seen(OptionId::Name)) {
       if (const std::string fault = ArrayNameFault(o.ArrayName, o.Format->Names); !fault.empty())

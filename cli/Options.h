@@ -73,6 +73,7 @@ struct DumpOptions {
   // it, the lowest the format holds. Grey (2, 4, 8) chooses a layout that
   // takes it unless --layout is given.
   int Depth = 1;
+  bool Compress = false;  // --compress: the LVGL font's bitmaps compressed
 
   std::string Preview;  // PNG path, empty for none
   int Scale = DefaultPreviewScale;

@@ -4,8 +4,11 @@
 // GFX range, each advance and every pixel come from the input. What each
 // writer makes must read back through our strict readers with the same
 // pixels and advances; a writer may refuse only what its format cannot hold.
+// Grey tables, of 2, 4 or 8 bits a pixel, go to LVGL's font alone, plain
+// and compressed: the other containers hold one bit.
 #include "CodePage.h"
 #include "ContainerCheck.h"
+#include "EmbeddedCheck.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool wide = (data[7] & 1) != 0;       // advances up to 510, past GFX's 8 bits
   const bool backwards = (data[7] & 2) != 0;  // from -128, as a damaged face may give
   const bool set = (data[7] & 4) != 0;        // Unicode characters in place of the codes
+  image.Depth = 1 << ((data[7] >> 3) & 3);     // 1, 2, 4 or 8 bits a pixel
   std::size_t at = 8;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
   image.Metrics.resize(static_cast<std::size_t>(image.Codes));
@@ -52,21 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char32_t c : image.CodePoints)
       if (c <= static_cast<char32_t>(first) + 300) last = static_cast<int>(c);
   }
-  // Pixels from the remaining bits, then blank.
+  // Pixels from the remaining bits, Depth bits each, then blank. Grey runs
+  // long and short alike, as anti-aliased edges and solid strokes do.
   image.Pixels.assign(static_cast<std::size_t>(image.Codes) * image.GlyphBytes(), 0);
+  const auto perByte = static_cast<std::size_t>(8 / image.Depth);
+  const unsigned top = (1u << image.Depth) - 1;
   std::uint8_t bits = 0;
   for (std::size_t i = 0; i < image.Pixels.size() && at <= size; ++i) {
-    if (i % 8 == 0) {
+    if (i % perByte == 0) {
       if (at == size) break;
       bits = next();
     }
-    image.Pixels[i] = (bits >> (i % 8)) & 1;
+    image.Pixels[i] = static_cast<std::uint8_t>((bits >> (i % perByte * static_cast<std::size_t>(image.Depth))) & top);
   }
   for (int code = 0; code < image.Codes; ++code)
     image.Metrics[static_cast<std::size_t>(code)].Ink = InkBoxOf(image.Glyph(code), image.CellWidth, image.CellHeight);
 
   std::string error;
-  if (!CheckContainersRoundTrip(image, face, first, last, error)) {
+  if (image.Depth != 1 ? !CheckLvglRoundTrip(image, face, error)
+                       : !CheckContainersRoundTrip(image, face, first, last, error)) {
     std::fprintf(stderr, "container round trip: %s\n", error.c_str());
     std::abort();
   }

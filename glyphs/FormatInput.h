@@ -27,6 +27,7 @@ struct FormatInput {
   bool Widths = false;              // the C array also gives each code's advance
   std::string ArrayName{};          // empty: DefaultArrayName of the face and cell
   CodeSet Codes = CodeSet().set();  // the codes chosen; a GFX font runs from the lowest to the highest
+  bool Compress = false;            // the bitmaps compressed, for a format that takes it
 
   // The face and choice as the containers name them.
   [[nodiscard]] FaceDescription Description() const;

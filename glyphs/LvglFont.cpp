@@ -85,8 +85,75 @@ void PackDepth(const std::vector<std::uint8_t>& pixels, int depth, std::vector<s
   }
 }
 
+// Bits written most significant first, from a glyph's first byte.
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  void Put(unsigned value, int bits) {
+    for (int b = bits - 1; b >= 0; --b) {
+      if (used_ == 0) out_.push_back(0);
+      if ((value >> b) & 1u) out_.back() |= static_cast<std::uint8_t>(0x80u >> used_);
+      used_ = (used_ + 1) % 8;
+    }
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  int used_ = 0;  // bits of the last byte taken
+};
+
+// LVGL's compressed bitmap of a glyph `width` pixels wide, as its text
+// format's decompressor reads it. Each row after the first is XORed with the
+// row above; then all rows run on as one code, the decoder's state kept from
+// row to row. A value is written in `depth` bits. The same value read twice
+// running starts a repeat: each 1 bit after it is one more pixel of it, and a
+// 0 bit is followed by the next value. The eleventh 1 bit is followed by a
+// 6-bit count C: the run then holds 12 + C pixels in all, and the next value
+// follows, written without a 0 bit before it.
+void CompressGlyph(const std::vector<std::uint8_t>& pixels, int width, int depth, std::vector<std::uint8_t>& out) {
+  std::vector<std::uint8_t> v(pixels);
+  const auto w = static_cast<std::size_t>(width);
+  for (std::size_t i = v.size(); i-- > w;) v[i] ^= pixels[i - w];
+  BitWriter bits(out);
+  const std::size_t n = v.size();
+  std::size_t i = 0;
+  bool repeating = false;  // after 1 bits of a repeat: a new value needs a 0 bit first
+  while (i < n) {
+    const std::uint8_t value = v[i];
+    std::size_t length = 1;
+    while (i + length < n && v[i + length] == value) ++length;
+    std::size_t run = length;
+    if (repeating) bits.Put(0, 1);
+    bits.Put(value, depth);
+    --run;
+    repeating = false;
+    while (run > 0) {
+      bits.Put(value, depth);  // the second of the run starts the repeat
+      --run;
+      const std::size_t ones = std::min<std::size_t>(run, 10);
+      bits.Put((1u << ones) - 1, static_cast<int>(ones));
+      run -= ones;
+      if (run == 0) {
+        repeating = true;
+        break;
+      }
+      const std::size_t count = std::min<std::size_t>(run, 63);
+      bits.Put(1, 1);
+      bits.Put(static_cast<unsigned>(count), 6);
+      run -= count;
+      // A run past 75 pixels goes on from a value of its own.
+      if (run > 0) {
+        bits.Put(value, depth);
+        --run;
+      }
+    }
+    i += length;
+  }
+}
+
 struct Descriptor {
   std::size_t BitmapIndex = 0;
+  std::size_t Bytes = 0;
   int Advance = 0;  // in 1/16 pixel
   OriginBox Box;
 };
@@ -110,7 +177,7 @@ void AppendDescriptor(std::string& text, const Descriptor& d) {
 }  // namespace
 
 ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face, const std::string& name,
-                            const CodeSet& codes) {
+                            const CodeSet& codes, LvglBitmaps bitmaps) {
   ContainerOutcome outcome;
   std::vector<ContainerGlyph> metrics;
   if (!ContainerGlyphs(image, metrics, outcome.Error)) return outcome;
@@ -125,6 +192,11 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   }
   if (image.Depth != 1 && image.Depth != 2 && image.Depth != 4 && image.Depth != 8) {
     outcome.Error = "LVGL draws 1, 2, 4 or 8 bits per pixel, not " + std::to_string(image.Depth);
+    return outcome;
+  }
+  const bool compressed = bitmaps == LvglBitmaps::Compressed;
+  if (compressed && !LvglCompresses(image.Depth)) {
+    outcome.Error = "LVGL compresses 2 or 4 bits per pixel, not " + std::to_string(image.Depth);
     return outcome;
   }
 
@@ -147,12 +219,13 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
     return outcome;
   }
 
-  // Every descriptor, and the check of its fields, before any text.
+  // Every descriptor and bitmap, and the check of their fields, before any text.
   std::vector<Descriptor> descriptors(characters.size());
-  std::size_t offset = 0;
+  std::vector<std::uint8_t> bitmap, box;
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const ContainerGlyph& g = metrics[static_cast<std::size_t>(characters[i].Glyph)];
     Descriptor& d = descriptors[i];
+    const std::size_t offset = bitmap.size();
     d.BitmapIndex = offset;
     d.Box = BoxFromOrigin(image, g.Ink);
     d.Advance = g.Advance * 16;
@@ -171,9 +244,18 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
                       ", past the " + std::to_string(LvglMaxBitmapBytes) + " that the 20-bit bitmap_index reaches";
     }
     if (!outcome.Ok()) return outcome;
-    offset += (static_cast<std::size_t>(d.Box.Width) * static_cast<std::size_t>(d.Box.Height) *
-                   static_cast<std::size_t>(image.Depth) + 7) / 8;
+    if (d.Box.Width == 0) continue;
+    CopyInk(image, characters[i].Glyph, box);
+    if (compressed) {
+      CompressGlyph(box, d.Box.Width, image.Depth, bitmap);
+    } else {
+      std::vector<std::uint8_t> packed;
+      PackDepth(box, image.Depth, packed);
+      bitmap.insert(bitmap.end(), packed.begin(), packed.end());
+    }
+    d.Bytes = bitmap.size() - offset;
   }
+  const std::size_t offset = bitmap.size();
 
   const std::string& n = name;
   const int lineHeight = image.CellHeight;
@@ -189,6 +271,8 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
           CommentSafe(CharactersInfo(image, face, characters)) + "\n";
   text += " * Line:       " + std::to_string(lineHeight) + " px, the baseline " + std::to_string(baseLine) +
           " px above its bottom\n";
+  text += " * Pixels:     " + std::to_string(image.Depth) + (image.Depth == 1 ? " bit" : " bits") +
+          (compressed ? ", compressed: LVGL draws it with LV_USE_FONT_COMPRESSED 1 in lv_conf.h\n" : "\n");
   text += " *\n";
   text += " * Build this file with the program, then declare the font where it is used\n";
   text += " * and give it to a style:\n";
@@ -201,20 +285,26 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
           "#define LV_LVGL_H_INCLUDE_SIMPLE\n#endif\n#endif\n";
   text += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
   text += "#if !defined(LVGL_VERSION_MAJOR) || LVGL_VERSION_MAJOR < 8 || (LVGL_VERSION_MAJOR == 8 && LVGL_VERSION_MINOR < 3)\n";
-  text += "#error \"" + n + " is a font for LVGL 8.3 and later\"\n#endif\n\n";
+  text += "#error \"" + n + " is a font for LVGL 8.3 and later\"\n#endif\n";
+  if (compressed)
+    text += "#if !LV_USE_FONT_COMPRESSED\n#error \"" + n +
+            " is compressed: set LV_USE_FONT_COMPRESSED to 1 in lv_conf.h\"\n#endif\n";
+  // LVGL 9.0 to 9.2 draw no glyph of 8 bits a pixel.
+  if (image.Depth == 8)
+    text += "#if LVGL_VERSION_MAJOR == 9 && LVGL_VERSION_MINOR < 3\n#error \"" + n +
+            " has 8 bits a pixel, which LVGL 8.3 and 9.3 and later draw\"\n#endif\n";
+  text += "\n";
 
   text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + n + "_bitmaps[] = {\n";
-  std::vector<std::uint8_t> box, packed;
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const Descriptor& d = descriptors[i];
     if (d.Box.Width == 0) continue;
-    CopyInk(image, characters[i].Glyph, box);
-    PackDepth(box, image.Depth, packed);
     text += "  /* " + CharacterLabel(image, face.Encoding, characters[i]) + " */\n";
-    AppendByteLines(text, packed.data(), packed.size());
+    AppendByteLines(text, bitmap.data() + d.BitmapIndex, d.Bytes);
   }
   // An empty array is not C; a font of blank glyphs gets one unused byte.
-  if (offset == 0) text += "  0x00,\n";
+  // The decompressor reads a byte past a value that ends on a byte's end.
+  if (offset == 0 || compressed) text += compressed ? "  /* read past the last glyph */\n  0x00,\n" : "  0x00,\n";
   text += "};\n\n";
 
   text += "static const lv_font_fmt_txt_glyph_dsc_t " + n + "_glyphs[] = {\n";
@@ -226,7 +316,7 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
       text += " /* " + CharacterLabel(image, face.Encoding, characters[i]) + " */\n";
     }
     if (map.Blank) {
-      AppendDescriptor(text, {offset, 0, {}});
+      AppendDescriptor(text, {.BitmapIndex = offset, .Bytes = 0, .Advance = 0, .Box = {}});
       text += " /* drawn by LVGL 8.3 for the character after the run */\n";
     }
   }
@@ -286,7 +376,8 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   text += "  .kern_dsc = NULL,\n  .kern_scale = 0,\n";
   text += "  .cmap_num = " + std::to_string(maps.size()) + ",\n";
   text += "  .bpp = " + std::to_string(image.Depth) + ",\n";
-  text += "  .kern_classes = 0,\n  .bitmap_format = LV_FONT_FMT_TXT_PLAIN,\n";
+  text += "  .kern_classes = 0,\n  .bitmap_format = ";
+  text += compressed ? "LV_FONT_FMT_TXT_COMPRESSED,\n" : "LV_FONT_FMT_TXT_PLAIN,\n";
   text += "#if LVGL_VERSION_MAJOR == 8\n  .cache = &" + n + "_cache,\n";
   text += "#elif LVGL_VERSION_MAJOR > 9 || LVGL_VERSION_MINOR >= 3\n  .stride = 0,\n#endif\n";
   text += "};\n\n";
@@ -314,7 +405,8 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
                                  ".." + CodePointText(characters.back().CodePoint) + " in " +
                                  std::to_string(maps.size()) + " character maps"},
                   {"bitmap", std::to_string(offset) + " bytes of the " + std::to_string(LvglMaxBitmapBytes) +
-                                 " that 20-bit offsets reach, " + std::to_string(image.Depth) + " bpp"},
+                                 " that 20-bit offsets reach, " + std::to_string(image.Depth) + " bpp" +
+                                 (compressed ? ", compressed" : "")},
                   {"line", std::to_string(lineHeight) + " pixels, baseline " + std::to_string(baseLine) +
                                " above its bottom"},
                   {"encoding", CharactersInfo(image, face, characters)}};

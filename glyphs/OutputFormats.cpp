@@ -72,7 +72,8 @@ ContainerOutcome GfxHeader(const FormatInput& input) {
 }
 
 ContainerOutcome LvglSource(const FormatInput& input) {
-  return EncodeLvgl(input.Image, input.Description(), input.Name(), input.Codes);
+  return EncodeLvgl(input.Image, input.Description(), input.Name(), input.Codes,
+                    input.Compress ? LvglBitmaps::Compressed : LvglBitmaps::Plain);
 }
 
 // u8g2's and u8x8's own fonts are named so, which their users look for.
@@ -107,9 +108,10 @@ constexpr FormatSpec Formats[] = {
     {"gfx", "Adafruit GFX header", ".h", false, {TightCell, Name, CodeRange}, "Adafruit-GFX font header",
      "choose fewer codes with --codes or characters with --chars, or a smaller size", &GfxHeader, GfxFileNames,
      true},
-    {"lvgl", "LVGL font", ".c", false, {TightCell, Name, CodeSubset}, "LVGL font, C source for LVGL 8.3 and 9",
+    {"lvgl", "LVGL font", ".c", false, {TightCell, Name, CodeSubset, Depth, Compress},
+     "LVGL font, C source for LVGL 8.3 and 9",
      "choose fewer codes with --codes or characters with --chars, or a smaller size", &LvglSource, LvglFileNames,
-     true},
+     true, 1, 8},
     {"u8g2", "u8g2 font", ".h", false, {TightCell, Name, CodeSubset}, "u8g2 font header",
      "choose a smaller size, or leave the glyph out with --codes or --chars", &U8g2Header, U8g2FileNames, true},
     {"u8x8", "u8x8 font", ".h", false, {TightCell, Name, CodeRange}, "u8x8 font header of 8 x 8 tiles",

@@ -27,6 +27,7 @@ enum class FormatOption : std::uint8_t {
   CodeRange,  // --codes: the file holds the codes from the lowest chosen to the highest
   CodeSubset,  // --codes: the file holds only the codes chosen
   Depth,      // --bpp: the bits per pixel, grey of 2, 4 or 8 bits as well as one
+  Compress,   // --compress: bitmaps in the format's own compressed form
 };
 using FormatOptions = TSet<FormatOption>;
 

@@ -68,11 +68,17 @@ bool SameGlyph(const ReadGlyph& read, const FontImage& image, int glyph, std::st
 }
 
 bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, std::string& error) {
+  return CheckLvglRoundTrip(image, face, LvglBitmaps::Plain, error) &&
+         (!LvglCompresses(image.Depth) || CheckLvglRoundTrip(image, face, LvglBitmaps::Compressed, error));
+}
+
+bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, LvglBitmaps bitmaps, std::string& error) {
   const std::string name = "round_trip";
-  const ContainerOutcome lvgl = EncodeLvgl(image, face, name);
+  const ContainerOutcome lvgl = EncodeLvgl(image, face, name, CodeSet().set(), bitmaps);
   if (!lvgl.Ok()) return RightlyRefused(lvgl, "LVGL", error);
   LvglFont font;
   if (!ReadLvglStrictly(Text(lvgl.Bytes), name, font, error)) return Fail(error, "LVGL: " + error);
+  if (font.Compressed != (bitmaps == LvglBitmaps::Compressed)) return Fail(error, "LVGL: bitmap_format");
   if (font.LineHeight != image.CellHeight || font.BaseLine != image.CellHeight - image.Baseline)
     return Fail(error, "LVGL: line_height or base_line");
   if (font.Bpp != image.Depth) return Fail(error, "LVGL: bpp");

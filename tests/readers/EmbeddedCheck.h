@@ -3,6 +3,7 @@
 
 #include "FontContainer.h"
 #include "FontImage.h"
+#include "LvglFont.h"
 #include "StrictReaders.h"
 
 #include <string>
@@ -14,7 +15,10 @@
 // A writer may refuse only what its format cannot hold, and then writes
 // nothing. False with what went wrong.
 
+// LVGL's bitmaps as written plain and, at 2 and 4 bits a pixel, compressed.
 [[nodiscard]] bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, std::string& error);
+[[nodiscard]] bool CheckLvglRoundTrip(const FontImage& image, const FaceDescription& face, LvglBitmaps bitmaps,
+                                      std::string& error);
 [[nodiscard]] bool CheckU8g2RoundTrip(const FontImage& image, const FaceDescription& face, std::string& error);
 // Over the codes first..last (of a set, those of its characters up to U+00FF).
 [[nodiscard]] bool CheckU8x8RoundTrip(const FontImage& image, const FaceDescription& face, int first, int last,

@@ -111,15 +111,78 @@ bool ReadMaps(const std::string& text, const std::string& name, LvglFont& font, 
   return true;
 }
 
-std::size_t BitmapBytes(const LvglDescriptor& d, int bpp) {
-  return (static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height) * static_cast<std::size_t>(bpp) +
-          7) / 8;
-}
-
 unsigned PixelAt(const LvglFont& font, const LvglDescriptor& d, std::size_t i) {
   const std::size_t bit = i * static_cast<std::size_t>(font.Bpp);
   const unsigned byte = font.Bitmap[static_cast<std::size_t>(d.BitmapIndex) + bit / 8];
   return (byte >> (8 - font.Bpp - static_cast<int>(bit % 8))) & ((1u << font.Bpp) - 1);
+}
+
+// Bits read most significant first.
+struct BitReader {
+  const std::vector<std::uint8_t>& Bytes;
+  std::size_t Bit = 0;
+  bool Past = false;  // a read beyond the array
+  unsigned Get(int bits) {
+    unsigned value = 0;
+    for (int i = 0; i < bits; ++i, ++Bit) {
+      if (Bit / 8 >= Bytes.size()) {
+        Past = true;
+        return 0;
+      }
+      value = (value << 1) | ((Bytes[Bit / 8] >> (7 - Bit % 8)) & 1u);
+    }
+    return value;
+  }
+};
+
+// The `width` x `height` pixels of a compressed glyph from byte `start`, and
+// the bit where its code ends. The code, as LVGL's text format defines it:
+// values of bpp bits; a value equal to the one read before it (not the
+// first) begins a repeat, in which a 1 bit is one more pixel of the value and
+// a 0 bit is followed by a new value; the 11th bit of a repeat, when 1, is
+// followed by a 6-bit count C: C pixels of the value from that bit's on, and
+// then a new value, or for C = 0 the new value at once. A new value that ends
+// a repeat begins no repeat itself but may begin the next one. The code runs
+// on from row to row; each row after the first is then XORed with the row
+// above.
+bool Decompress(const LvglFont& font, std::size_t start, long width, long height, std::vector<std::uint8_t>& pixels,
+                std::size_t& endBit, std::string& error) {
+  const auto n = static_cast<std::size_t>(width * height);
+  pixels.clear();
+  BitReader in{font.Bitmap, start * 8};
+  bool first = true;
+  unsigned previous = 0;
+  while (pixels.size() < n) {
+    const unsigned value = in.Get(font.Bpp);
+    pixels.push_back(static_cast<std::uint8_t>(value));
+    const bool repeat = !first && value == previous;
+    first = false;
+    previous = value;
+    if (!repeat) continue;
+    for (int bits = 1; pixels.size() < n; ++bits) {
+      if (in.Get(1) == 0) {
+        previous = in.Get(font.Bpp);
+        pixels.push_back(static_cast<std::uint8_t>(previous));
+        break;
+      }
+      if (bits < 11) {
+        pixels.push_back(static_cast<std::uint8_t>(previous));
+        continue;
+      }
+      const unsigned count = in.Get(6);
+      for (unsigned k = 0; k < count && pixels.size() < n; ++k) pixels.push_back(static_cast<std::uint8_t>(previous));
+      if (pixels.size() < n) {
+        previous = in.Get(font.Bpp);
+        pixels.push_back(static_cast<std::uint8_t>(previous));
+      }
+      break;
+    }
+  }
+  if (in.Past) return Fail(error, "a compressed glyph that runs past the array");
+  const auto w = static_cast<std::size_t>(width);
+  for (std::size_t i = w; i < n; ++i) pixels[i] ^= pixels[i - w];
+  endBit = in.Bit;
+  return true;
 }
 
 }  // namespace
@@ -140,7 +203,7 @@ bool ReadLvglStrictly(std::string_view source, const std::string& name, LvglFont
   if (!ParseInitializer(text, "lv_font_fmt_txt_dsc_t " + name + "_dsc", dsc, error) ||
       !ScalarField(dsc, "glyph_bitmap", name + "_bitmaps", error) ||
       !ScalarField(dsc, "glyph_dsc", name + "_glyphs", error) || !ScalarField(dsc, "cmaps", name + "_cmaps", error) ||
-      !ScalarField(dsc, "kern_dsc", "NULL", error) || !ScalarField(dsc, "bitmap_format", "LV_FONT_FMT_TXT_PLAIN", error) ||
+      !ScalarField(dsc, "kern_dsc", "NULL", error) ||
       !IntegerField(dsc, "kern_scale", 0, 0, kernScale, error) ||
       !IntegerField(dsc, "kern_classes", 0, 0, kernClasses, error) ||
       !IntegerField(dsc, "cmap_num", 1, 511, cmapNum, error) || !IntegerField(dsc, "bpp", 1, 8, bpp, error))
@@ -148,6 +211,13 @@ bool ReadLvglStrictly(std::string_view source, const std::string& name, LvglFont
   if (cmapNum != static_cast<long>(font.Maps.size())) return Fail(error, "cmap_num is not the number of maps");
   if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8) return Fail(error, "a bpp LVGL does not draw");
   font.Bpp = static_cast<int>(bpp);
+  const CInitializer* format = dsc.Field("bitmap_format");
+  if (format == nullptr || format->Braced) return Fail(error, "no .bitmap_format");
+  font.Compressed = format->Scalar == "LV_FONT_FMT_TXT_COMPRESSED";
+  if (!font.Compressed && format->Scalar != "LV_FONT_FMT_TXT_PLAIN")
+    return Fail(error, "a bitmap format other than plain or compressed: " + format->Scalar);
+  // LVGL 9 decompresses no other depth.
+  if (font.Compressed && bpp != 2 && bpp != 4) return Fail(error, "compressed bitmaps of a bpp LVGL 9 does not draw");
 
   CInitializer record;
   long lineHeight = 0, baseLine = 0, thickness = 0, position = 0;
@@ -167,18 +237,28 @@ bool ReadLvglStrictly(std::string_view source, const std::string& name, LvglFont
   // The bitmaps in glyph order, each on the byte after the one before, with
   // no byte left over and nothing set past a glyph's last pixel.
   std::size_t next = 0;
+  if (font.Compressed) font.Decompressed.resize(font.Glyphs.size());
   for (std::size_t id = 1; id < font.Glyphs.size(); ++id) {
     const LvglDescriptor& d = font.Glyphs[id];
     if (d.Width == 0) continue;
     if (static_cast<std::size_t>(d.BitmapIndex) != next) return Fail(error, "glyph bitmaps that overlap or leave gaps");
-    next += BitmapBytes(d, font.Bpp);
+    std::size_t used = static_cast<std::size_t>(d.Width * d.Height * font.Bpp);  // bits
+    if (font.Compressed) {
+      if (!Decompress(font, next, d.Width, d.Height, font.Decompressed[id], used, error)) return false;
+      used -= next * 8;
+    }
+    next += (used + 7) / 8;
     if (next > font.Bitmap.size()) return Fail(error, "a glyph's bitmap beyond the array");
-    const std::size_t used = static_cast<std::size_t>(d.Width * d.Height * font.Bpp);
     if (used % 8 != 0 && (font.Bitmap[next - 1] & (0xFFu >> (used % 8))) != 0)
-      return Fail(error, "ink in a glyph's last byte beyond its pixels");
+      return Fail(error, "bits set in a glyph's last byte beyond its pixels");
   }
-  if (next != font.Bitmap.size() && !(next == 0 && font.Bitmap.size() == 1 && font.Bitmap[0] == 0))
-    return Fail(error, "bytes in the bitmap that no glyph uses");
+  // The decompressor reads the byte after a value that ends on a byte's end:
+  // a compressed font ends in one byte past its last glyph.
+  const std::size_t end = font.Compressed ? next + 1 : next;
+  if (end != font.Bitmap.size() && !(end == 0 && font.Bitmap.size() == 1 && font.Bitmap[0] == 0))
+    return Fail(error, font.Compressed && end > font.Bitmap.size()
+                           ? "no byte after the last compressed glyph for the decompressor to read"
+                           : "bytes in the bitmap that no glyph uses");
   return true;
 }
 
@@ -209,6 +289,10 @@ bool LvglGlyph(const LvglFont& font, char32_t letter, LvglVersion version, ReadG
   glyph.Left = static_cast<int>(d.Left);
   glyph.Top = -static_cast<int>(d.Bottom + d.Height);
   glyph.Pixels.resize(static_cast<std::size_t>(d.Width * d.Height));
+  if (font.Compressed && d.Width != 0) {
+    glyph.Pixels = font.Decompressed[static_cast<std::size_t>(id)];
+    return true;
+  }
   for (std::size_t i = 0; i < glyph.Pixels.size(); ++i) glyph.Pixels[i] = static_cast<std::uint8_t>(PixelAt(font, d, i));
   return true;
 }

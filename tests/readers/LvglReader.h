@@ -12,7 +12,9 @@
 // LVGL's text format (lv_font_fmt_txt): it reads the arrays and records of
 // the C source, refuses any value its field cannot hold, any map or list out
 // of order and any bitmap byte that no glyph or two glyphs use, and looks a
-// character up and unpacks its bitmap the way LVGL's renderer does.
+// character up and unpacks its bitmap the way LVGL's renderer does. A
+// compressed bitmap is read by the published definition of the code: rows
+// XORed with the one above, then run-length coded.
 
 struct LvglDescriptor {
   long BitmapIndex = 0, Advance = 0, Width = 0, Height = 0, Left = 0, Bottom = 0;  // adv_w is in 1/16 pixel
@@ -28,7 +30,11 @@ struct LvglFont {
   int LineHeight = 0;
   int BaseLine = 0;  // above the line's bottom
   int Bpp = 0;
+  bool Compressed = false;  // LV_FONT_FMT_TXT_COMPRESSED
   std::vector<std::uint8_t> Bitmap;
+  // Each glyph's pixels, one a byte, as the decompressor gives them back;
+  // by glyph id, empty for a blank glyph or a font not compressed.
+  std::vector<std::vector<std::uint8_t>> Decompressed;
   std::vector<LvglDescriptor> Glyphs;  // by glyph id, 0 reserved
   std::vector<LvglCharacterMap> Maps;
 };

@@ -27,22 +27,26 @@ inline const std::vector<EmbeddedFontCase>& EmbeddedFontCases() {
   return cases;
 }
 
-// Captures the case; an empty image when the capture failed. The set is the
-// printable ASCII characters and the Cyrillic block, of which the face has
-// those it has.
-[[nodiscard]] inline ContainerFont CaptureEmbeddedFont(const EmbeddedFontCase& c) {
-  if (!c.CyrillicSet) return CaptureContainerFont(c.Font);
-  std::vector<char32_t> characters;
-  for (char32_t cp = 0x20; cp < 0x7F; ++cp) characters.push_back(cp);
-  for (char32_t cp = 0x400; cp < 0x500; ++cp) characters.push_back(cp);
+// Captures the case at `depth` bits a pixel; an empty image when the capture
+// failed. The set is the printable ASCII characters and the Cyrillic block,
+// of which the face has those it has.
+[[nodiscard]] inline ContainerFont CaptureEmbeddedFont(const EmbeddedFontCase& c, int depth = 1) {
+  if (!c.CyrillicSet && depth == 1) return CaptureContainerFont(c.Font);
+  CaptureRequest request;
+  if (c.CyrillicSet) {
+    std::vector<char32_t> characters;
+    for (char32_t cp = 0x20; cp < 0x7F; ++cp) characters.push_back(cp);
+    for (char32_t cp = 0x400; cp < 0x500; ++cp) characters.push_back(cp);
+    request.Characters = characters;
+  }
+  request.Depth = depth;
   TFont font = MakeFont(c.Font.Family, 0, c.Font.Style, c.Font.Charset);
   font.SetSize(c.Font.PointSize);
-  CaptureRequest request;
-  request.Characters = characters;
   ContainerFont captured;
   const CaptureOutcome outcome = CaptureImage(font, request, captured.Image);
   if (outcome.Status == CaptureStatus::Captured)
-    captured.Face = DescribeFace(outcome.Face, c.Font.PointSize, CodePage(c.Font.Charset), "set");
+    captured.Face = DescribeFace(outcome.Face, c.Font.PointSize, CodePage(c.Font.Charset),
+                                 c.CyrillicSet ? "set" : "script");
   return captured;
 }
 

@@ -45,7 +45,11 @@ typedef struct {
   uint8_t type;
 } lv_font_fmt_txt_cmap_t;
 
-enum { LV_FONT_FMT_TXT_PLAIN = 0 };
+enum { LV_FONT_FMT_TXT_PLAIN = 0, LV_FONT_FMT_TXT_COMPRESSED = 1 };
+/* Off unless the build turns it on, as in LVGL's lv_conf_template.h. */
+#ifndef LV_USE_FONT_COMPRESSED
+#define LV_USE_FONT_COMPRESSED 0
+#endif
 enum { LV_FONT_SUBPX_NONE = 0 };
 
 #if LVGL_VERSION_MAJOR == 8
