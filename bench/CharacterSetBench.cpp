@@ -36,7 +36,10 @@ BENCHMARK(BM_TextCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ParseCharacterSet(benchmark::State& state) {
   std::string text;
   if (state.range(0) == 0) {
-    for (char32_t c = 0x100; c < 0x100 + 2 * 4096; c += 2) text += (text.empty() ? "" : ",") + CodePointText(c);
+    for (char32_t c = 0x100; c < 0x100 + 2 * 4096; c += 2) {
+      if (!text.empty()) text += ',';
+      text += CodePointText(c);
+    }
   } else {
     text = "U+0000-U+10FFFF";
   }

@@ -205,7 +205,8 @@ struct Resolved {
       return result;
     }
     text.resize(static_cast<std::size_t>(n));
-    if (text.starts_with('/')) resolved = "/";
+    // Not `= "/"`, which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+    if (text.starts_with('/')) resolved.assign(1, '/');
     PushNames(text, pending);
   }
   result.Target = resolved;

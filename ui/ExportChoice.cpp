@@ -26,7 +26,7 @@ int ExportDepth(const ExportChoice& choice) {
 
 namespace {
 
-std::string DoubleQuoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string DoubleQuoted(std::string_view text) { return '"' + std::string(text) + '"'; }
 
 }  // namespace
 

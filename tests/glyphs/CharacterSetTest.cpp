@@ -179,7 +179,7 @@ TEST(CharacterSetText, NamesRunsAsRangesAndReadsBackAsTheSameSet) {
   }
 }
 
-std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quote(std::string_view text) { return '\'' + std::string(text) + "'"; }
 
 TEST(CharacterSetText, FaultQuotesThePartAndNamesItsSubject) {
   const auto fault = [](const char* text) { return SetParseFault(ParseCharacterSet(text), text, "--chars", &Quote); };

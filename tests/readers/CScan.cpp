@@ -148,7 +148,7 @@ std::size_t InitializerOf(std::string_view text, std::string_view declaration, s
     while (next < text.size() && IsSpace(text[next])) ++next;
     if (next >= text.size() || text[next] != '=') continue;
     if (found != std::string_view::npos) {
-      error = "'" + std::string(declaration) + "' is initialized twice";
+      error = '\'' + std::string(declaration) + "' is initialized twice";
       return std::string_view::npos;
     }
     found = next + 1;
@@ -169,7 +169,7 @@ bool ParseInitializer(std::string_view text, std::string_view declaration, CInit
   if (!parser.Initializer(initializer, error)) return false;
   parser.Skip();
   if (parser.Peek() != ';') {
-    error = "'" + std::string(declaration) + "' does not end in ';'";
+    error = '\'' + std::string(declaration) + "' does not end in ';'";
     return false;
   }
   return true;
@@ -184,7 +184,7 @@ bool ParseIntegers(std::string_view text, std::string_view declaration, long low
     while (at < text.size() && IsSpace(text[at])) ++at;
   };
   const auto fail = [&](const char* what) {
-    error = "'" + std::string(declaration) + "' " + what;
+    error = '\'' + std::string(declaration) + "' " + what;
     return false;
   };
   skip();

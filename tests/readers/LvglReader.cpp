@@ -19,14 +19,14 @@ bool IntegerField(const CInitializer& record, std::string_view field, long low, 
   if (item == nullptr || item->Braced || !CInteger(item->Scalar, value))
     return Fail(error, "no integer ." + std::string(field));
   if (value < low || value > high)
-    return Fail(error, "." + std::string(field) + " = " + std::to_string(value) + " is outside its field");
+    return Fail(error, '.' + std::string(field) + " = " + std::to_string(value) + " is outside its field");
   return true;
 }
 
 bool ScalarField(const CInitializer& record, std::string_view field, std::string_view expected, std::string& error) {
   const CInitializer* item = record.Field(field);
   if (item == nullptr || item->Braced || item->Scalar != expected)
-    return Fail(error, "." + std::string(field) + " is not " + std::string(expected));
+    return Fail(error, '.' + std::string(field) + " is not " + std::string(expected));
   return true;
 }
 

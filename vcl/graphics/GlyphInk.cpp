@@ -109,8 +109,8 @@ InkBits BitmapInkBits(const FT_Bitmap& bitmap) {
   ink.Rows = static_cast<int>(bitmap.rows);
   ink.Pitch = (ink.Width + 7) / 8;
   ink.Bits.assign(static_cast<std::size_t>(ink.Pitch) * static_cast<std::size_t>(ink.Rows), 0);
-  if (bitmap.buffer == nullptr || ink.Bits.empty()) return ink;
   const auto pitch = static_cast<std::size_t>(ink.Pitch);
+  if (bitmap.buffer == nullptr || pitch == 0 || bitmap.rows == 0) return ink;
   const unsigned stride = static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
   // The last byte of a row keeps the bits inside the width only.
   const auto tail = static_cast<std::uint8_t>(0xFF00u >> (ink.Width % 8 == 0 ? 8 : ink.Width % 8));

@@ -22,9 +22,9 @@ std::string Described(const std::vector<FontFamilyInfo>& families) {
   std::string text;
   for (const FontFamilyInfo& family : families) {
     text += family.Family + (family.Scalable ? "|scalable|" : "|strikes|");
-    for (const int pixels : family.StrikePixelSizes) text += " " + std::to_string(pixels);
+    for (const int pixels : family.StrikePixelSizes) text += ' ' + std::to_string(pixels);
     text += "|";
-    for (const TFontCharset charset : family.Charsets) text += " " + std::to_string(int{charset});
+    for (const TFontCharset charset : family.Charsets) text += ' ' + std::to_string(int{charset});
     text += "\n";
   }
   return text;
