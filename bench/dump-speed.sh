@@ -1,13 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Whole-process figures for tarnby-dump against its yardsticks, with DejaVu Sans
-# at 24 pt (32 pixels) and all 256 codes:
-#   by path    tarnby-dump -f FILE        against otf2bdf -p 24 -r 96 -l 0_255 FILE
+# Whole-process figures for tarnby-dump against its yardsticks, with DejaVu Sans:
+#   by path    tarnby-dump -f FILE at 24 pt (32 pixels), all 256 codes, against
+#              otf2bdf -p 24 -r 96 -l 0_255 FILE; the same to BDF at 12 pt
+#              against otf2bdf -p 12 -r 96 -l 0_255
+#   all        tarnby-dump -f FILE -s 12 --chars all --format bdf, every
+#              character the face maps, against otf2bdf -p 12 -r 96 FILE
 #   by name    tarnby-dump -f "DejaVu Sans" against tarnby_bare_dump (one match,
 #              one render per code), with the tests' fonts and again with a
 #              folder of 1000 more faces (links to the same files, made here)
-# Each command runs RUNS times; the median wall time and, under valgrind, the
-# instruction count of one run are printed.
+# Each command runs RUNS times; the median wall time, the median peak memory
+# (resident, from /usr/bin/time) and, under valgrind, the instruction count of
+# one run are printed. The files are written into WORK_DIR: tarnby-dump makes
+# each durable (fsync) before it takes the old one's place, otf2bdf does not,
+# so on a disk the fsync is in tarnby-dump's time and on tmpfs it costs nothing.
 #
 #   bench/dump-speed.sh BUILD_DIR WORK_DIR [RUNS] [TARNBY_DUMP]
 set -eu
@@ -78,15 +84,39 @@ instructions() {  # CONF COMMAND...
   awk '/^summary:/ { printf "%.1fM", $2 / 1e6 }' "$work/callgrind.out"
 }
 
+peak_kb() {  # CONF COMMAND...
+  conf=$1
+  shift
+  [ -x /usr/bin/time ] || { printf -- '-'; return; }
+  i=0
+  : >"$work/peaks"
+  while [ $i -lt "$runs" ]; do
+    FONTCONFIG_FILE=$conf /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || true
+    tail -n 1 "$work/peak" >>"$work/peaks"
+    i=$((i + 1))
+  done
+  sort -n "$work/peaks" | awk '{ k[NR] = $1 } END { printf "%.1f", k[int((NR + 1) / 2)] / 1024 }'
+}
+
 row() {  # LABEL CONF COMMAND...
   label=$1
   shift
-  printf '%-42s %8s ms %10s instructions\n' "$label" "$(median_ms "$@")" "$(instructions "$@")"
+  printf '%-42s %8s ms %6s MiB %10s instructions\n' "$label" "$(median_ms "$@")" "$(peak_kb "$@")" \
+    "$(instructions "$@")"
 }
 
 row "tarnby-dump by path" "$work/test.conf" "$dump" -f "$face" -s 24 -o "$work/out.bin"
 if command -v otf2bdf >/dev/null; then
   row "otf2bdf -p 24 -r 96 -l 0_255" "$work/test.conf" otf2bdf -p 24 -r 96 -l 0_255 -o "$work/out.bdf" "$face"
+fi
+row "tarnby-dump by path, 12 pt, BDF" "$work/test.conf" "$dump" -f "$face" -s 12 --format bdf -o "$work/codes.bdf"
+if command -v otf2bdf >/dev/null; then
+  row "otf2bdf -p 12 -r 96 -l 0_255" "$work/test.conf" otf2bdf -p 12 -r 96 -l 0_255 -o "$work/codes-otf2bdf.bdf" "$face"
+fi
+row "tarnby-dump --chars all, 12 pt, BDF" "$work/test.conf" \
+  "$dump" -f "$face" -s 12 --chars all --format bdf -o "$work/all.bdf"
+if command -v otf2bdf >/dev/null; then
+  row "otf2bdf -p 12 -r 96 (every character)" "$work/test.conf" otf2bdf -p 12 -r 96 -o "$work/all-otf2bdf.bdf" "$face"
 fi
 for set in test many; do
   row "tarnby-dump by name ($set)" "$work/$set.conf" "$dump" -f "DejaVu Sans" -s 24 -o "$work/out.bin"
