@@ -221,7 +221,7 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
 
   // Every descriptor and bitmap, and the check of their fields, before any text.
   std::vector<Descriptor> descriptors(characters.size());
-  std::vector<std::uint8_t> bitmap, box;
+  std::vector<std::uint8_t> bitmap, box, packed;
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const ContainerGlyph& g = metrics[static_cast<std::size_t>(characters[i].Glyph)];
     Descriptor& d = descriptors[i];
@@ -229,18 +229,18 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
     d.BitmapIndex = offset;
     d.Box = BoxFromOrigin(image, g.Ink);
     d.Advance = g.Advance * 16;
-    const std::string which = CharacterLabel(image, face.Encoding, characters[i]);
+    const auto which = [&] { return CharacterLabel(image, face.Encoding, characters[i]); };
     if (d.Box.Width > 255 || d.Box.Height > 255) {
-      outcome.Error = refused + which + " is " + std::to_string(d.Box.Width) + "x" + std::to_string(d.Box.Height) +
+      outcome.Error = refused + which() + " is " + std::to_string(d.Box.Width) + "x" + std::to_string(d.Box.Height) +
                       " pixels, more than the 8-bit box_w and box_h hold";
     } else if (g.Advance < 0 || g.Advance > LvglMaxAdvance) {
-      outcome.Error = refused + which + " advances " + std::to_string(g.Advance) + " pixels, outside the 0.." +
+      outcome.Error = refused + which() + " advances " + std::to_string(g.Advance) + " pixels, outside the 0.." +
                       std::to_string(LvglMaxAdvance) + " that the 12-bit adv_w holds";
     } else if (d.Box.Left < -128 || d.Box.Left > 127 || d.Box.Bottom < -128 || d.Box.Bottom > 127) {
-      outcome.Error = refused + which + " lies " + std::to_string(d.Box.Left) + "," + std::to_string(d.Box.Bottom) +
+      outcome.Error = refused + which() + " lies " + std::to_string(d.Box.Left) + "," + std::to_string(d.Box.Bottom) +
                       " from its origin, more than the signed 8-bit ofs_x and ofs_y hold";
     } else if (offset >= LvglMaxBitmapBytes) {
-      outcome.Error = refused + "the bitmap of " + which + " starts at byte " + std::to_string(offset) +
+      outcome.Error = refused + "the bitmap of " + which() + " starts at byte " + std::to_string(offset) +
                       ", past the " + std::to_string(LvglMaxBitmapBytes) + " that the 20-bit bitmap_index reaches";
     }
     if (!outcome.Ok()) return outcome;
@@ -249,13 +249,15 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
     if (compressed) {
       CompressGlyph(box, d.Box.Width, image.Depth, bitmap);
     } else {
-      std::vector<std::uint8_t> packed;
       PackDepth(box, image.Depth, packed);
       bitmap.insert(bitmap.end(), packed.begin(), packed.end());
     }
     d.Bytes = bitmap.size() - offset;
   }
   const std::size_t offset = bitmap.size();
+  // Each label once: the bitmaps and the descriptors both name the glyph.
+  std::vector<std::string> labels(characters.size());
+  for (std::size_t i = 0; i < characters.size(); ++i) labels[i] = CharacterLabel(image, face.Encoding, characters[i]);
 
   const std::string& n = name;
   const int lineHeight = image.CellHeight;
@@ -299,7 +301,7 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const Descriptor& d = descriptors[i];
     if (d.Box.Width == 0) continue;
-    text += "  /* " + CharacterLabel(image, face.Encoding, characters[i]) + " */\n";
+    text += "  /* " + labels[i] + " */\n";
     AppendByteLines(text, bitmap.data() + d.BitmapIndex, d.Bytes);
   }
   // An empty array is not C; a font of blank glyphs gets one unused byte.
@@ -313,7 +315,7 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   for (const CharacterMap& map : maps) {
     for (std::size_t i = map.Begin; i < map.Begin + static_cast<std::size_t>(map.Count); ++i) {
       AppendDescriptor(text, descriptors[i]);
-      text += " /* " + CharacterLabel(image, face.Encoding, characters[i]) + " */\n";
+      text += " /* " + labels[i] + " */\n";
     }
     if (map.Blank) {
       AppendDescriptor(text, {.BitmapIndex = offset, .Bytes = 0, .Advance = 0, .Box = {}});
