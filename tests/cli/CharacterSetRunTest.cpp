@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Dump.h"
+#include "InProcessDump.h"
 #include "FontFile.h"
 
 #include "FileBytes.h"
@@ -26,21 +26,6 @@
 // what it says of characters the face lacks, and how it reads a text.
 
 namespace {
-
-struct Result {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-Result Dump(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{out, err, false};
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  const int status = TarnbyDumpMain(views, console);
-  return {status, out.str(), err.str()};
-}
 
 // The labels of --show, one for each glyph, in order.
 std::vector<std::string> Labels(const std::string& art) {
@@ -71,14 +56,14 @@ std::vector<std::string> With(std::vector<std::string> args) {
 }
 
 TEST(CharacterSetRun, ShowsEachGlyphOfTheSetLabelledByItsCodePoint) {
-  const Result run = Dump(With({"--chars", "U+0416,U+00B0,0x41", "--show"}));
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0416,U+00B0,0x41", "--show"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Labels(run.Out), (std::vector<std::string>{"U+0041 'A'", "U+00B0 '\u00B0'", "U+0416 '\u0416'"}));
 }
 
 TEST(CharacterSetRun, InfoGivesTheCountAndTheLowestAndHighestCodePoint) {
-  const Result run = Dump(With({"--chars", "U+0400-U+045F,U+0020-U+007E,U+00B0", "--info"}));
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0400-U+045F,U+0020-U+007E,U+00B0", "--info"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(InfoValue(run.Out, "characters"), "192, U+0020 to U+045F");
   EXPECT_EQ(InfoValue(run.Out, "script"), "");
@@ -97,7 +82,7 @@ void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.Name; }
 class MissingCharacters : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingCharacters, AreLeftOutWithOneWarningLine) {
-  const Result run = Dump(With({"--chars", GetParam().Set, "--show"}));
+  const DumpResult run = DumpInProcess(With({"--chars", GetParam().Set, "--show"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, std::string("tarnby-dump: warning: ") + GetParam().Warning + "\n");
   EXPECT_EQ(Labels(run.Out), GetParam().Shown);
@@ -118,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CharacterSetRun, RequireCharsMakesAMissingCharacterAFailureAndWritesNothing) {
   TempDir dir;
-  const Result run = Dump(With({"--chars", "U+0041,U+4E00", "--require-chars", "-o", dir.File("f.bin"), "--preview",
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0041,U+4E00", "--require-chars", "-o", dir.File("f.bin"), "--preview",
                                dir.File("p.png")}));
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "tarnby-dump: the face DejaVu Sans Book lacks 1 of the 2 characters: U+4E00\n");
@@ -127,7 +112,7 @@ TEST(CharacterSetRun, RequireCharsMakesAMissingCharacterAFailureAndWritesNothing
 }
 
 TEST(CharacterSetRun, RequireCharsLetsAWholeSetThrough) {
-  const Result run = Dump(With({"--chars", "U+0041-U+0043", "--require-chars", "--show"}));
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0041-U+0043", "--require-chars", "--show"}));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Labels(run.Out).size(), 3u);
@@ -135,10 +120,10 @@ TEST(CharacterSetRun, RequireCharsLetsAWholeSetThrough) {
 
 TEST(CharacterSetRun, ASetOfWhichTheFaceHasNothingFails) {
   TempDir dir;
-  const Result one = Dump(With({"--chars", "U+4E00", "-o", dir.File("f.bin")}));
+  const DumpResult one = DumpInProcess(With({"--chars", "U+4E00", "-o", dir.File("f.bin")}));
   EXPECT_EQ(one.Status, 1);
   EXPECT_EQ(one.Err, "tarnby-dump: the face DejaVu Sans Book lacks the character asked for: U+4E00\n");
-  const Result three = Dump(With({"--chars", "U+4E00-U+4E02", "--show"}));
+  const DumpResult three = DumpInProcess(With({"--chars", "U+4E00-U+4E02", "--show"}));
   EXPECT_EQ(three.Status, 1);
   EXPECT_EQ(three.Err,
             "tarnby-dump: the face DejaVu Sans Book has none of the 3 characters asked for: U+4E00 U+4E01 U+4E02\n");
@@ -171,7 +156,7 @@ std::string CodePoint(char32_t c) {
 TEST(CharacterSetRun, AllTakesEveryCharacterTheFaceMaps) {
   const std::vector<char32_t> mapped = MappedCharacters(DejaVuSansFile);
   ASSERT_GT(mapped.size(), 5000u);
-  const Result run = Dump({"-f", DejaVuSansFile, "-s", "9", "--chars", "all", "--info", "--show"});
+  const DumpResult run = DumpInProcess({"-f", DejaVuSansFile, "-s", "9", "--chars", "all", "--info", "--show"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(InfoValue(run.Out, "characters"),
@@ -189,7 +174,7 @@ TEST(CharacterSetRun, AllTakesEveryCharacterTheFaceMaps) {
 TEST(CharacterSetRun, HeaderlessFileHoldsTheSetsRecordsInCodePointOrder) {
   TempDir dir;
   const std::string file = dir.File("f.bin");
-  const Result run = Dump(With({"--chars", "U+0416,U+0041,U+2192", "--layout", "rows", "-o", file, "--show"}));
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0416,U+0041,U+2192", "--layout", "rows", "-o", file, "--show"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string bytes = ReadWholeFile(file);
   std::istringstream art(run.Out);
@@ -212,7 +197,7 @@ TEST(CharacterSetRun, HeaderlessFileHoldsTheSetsRecordsInCodePointOrder) {
 TEST(CharacterSetRun, PreviewPutsSixteenGlyphsInARow) {
   TempDir dir;
   const std::string sheet = dir.File("p.png");
-  const Result run = Dump(With({"--chars", "U+0041-U+0054", "--preview", sheet, "--scale", "1", "--info"}));
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0041-U+0054", "--preview", sheet, "--scale", "1", "--info"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   int width = 0, height = 0;
   ASSERT_EQ(std::sscanf(InfoValue(run.Out, "cell").c_str(), "%dx%d", &width, &height), 2);
@@ -237,7 +222,7 @@ protected:
 
 TEST_F(CharsFrom, TakesEveryDistinctCharacterButControlsAndTheByteOrderMark) {
   const std::string text = Text("\xEF\xBB\xBFМеню:\tΩ\r\nМеню\n");
-  const Result run = Dump(With({"--chars-from", text, "--show"}));
+  const DumpResult run = DumpInProcess(With({"--chars-from", text, "--show"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Labels(run.Out), (std::vector<std::string>{"U+003A ':'", "U+03A9 '\u03A9'", "U+041C '\u041C'",
@@ -245,7 +230,7 @@ TEST_F(CharsFrom, TakesEveryDistinctCharacterButControlsAndTheByteOrderMark) {
 }
 
 TEST_F(CharsFrom, AddsToTheCharactersOfChars) {
-  const Result run = Dump(With({"--chars", "U+0041", "--chars-from", Text("BA"), "--chars-from", Text("C", "more.txt"),
+  const DumpResult run = DumpInProcess(With({"--chars", "U+0041", "--chars-from", Text("BA"), "--chars-from", Text("C", "more.txt"),
                                "--info"}));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(InfoValue(run.Out, "characters"), "3, U+0041 to U+0043");
@@ -274,14 +259,14 @@ private:
 TEST_F(CharsFrom, ReadsStandardInputForADash) {
   const std::string good = Text("Ok\n");
   const std::string bad = Text("Ok\xFF", "bad.txt");
-  Result read, refused;
+  DumpResult read, refused;
   {
     const StandardInputFrom input(good);
-    read = Dump(With({"--chars-from", "-", "--info"}));
+    read = DumpInProcess(With({"--chars-from", "-", "--info"}));
   }
   {
     const StandardInputFrom input(bad);
-    refused = Dump(With({"--chars-from", "-", "--info"}));
+    refused = DumpInProcess(With({"--chars-from", "-", "--info"}));
   }
   ASSERT_EQ(read.Status, 0) << read.Err;
   EXPECT_EQ(InfoValue(read.Out, "characters"), "2, U+004F to U+006B");
@@ -291,7 +276,7 @@ TEST_F(CharsFrom, ReadsStandardInputForADash) {
 
 TEST_F(CharsFrom, TextIsAnInputNoOutputMayBe) {
   const std::string text = Text("abc");
-  const Result run = Dump(With({"--chars-from", text, "-o", text}));
+  const DumpResult run = DumpInProcess(With({"--chars-from", text, "-o", text}));
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("'" + text + "'"), std::string::npos) << run.Err;
   EXPECT_EQ(ReadWholeFile(text), "abc");
@@ -313,7 +298,7 @@ TEST_P(TextFault, FailsWithStatusOneNamingTheFileAndWritesNothing) {
   TempDir dir;
   const std::string path = GetParam().Make(dir);
   const std::vector<std::string> before = dir.Entries();
-  const Result run = Dump(With({"--chars-from", path, "-o", dir.File("f.bin"), "--preview", dir.File("p.png")}));
+  const DumpResult run = DumpInProcess(With({"--chars-from", path, "-o", dir.File("f.bin"), "--preview", dir.File("p.png")}));
   std::string message = GetParam().Message;
   message.replace(message.find("PATH"), 4, "'" + path + "'");
   EXPECT_EQ(run.Status, 1);
@@ -355,8 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PixelSize, GivesAnEmOfThatManyPixels) {
   TempDir dir;
-  const Result pixels = Dump({"-f", "DejaVu Sans", "--pixels", "16", "-o", dir.File("pixels.bin"), "--info"});
-  const Result points = Dump({"-f", "DejaVu Sans", "-s", "12", "-o", dir.File("points.bin")});
+  const DumpResult pixels = DumpInProcess({"-f", "DejaVu Sans", "--pixels", "16", "-o", dir.File("pixels.bin"), "--info"});
+  const DumpResult points = DumpInProcess({"-f", "DejaVu Sans", "-s", "12", "-o", dir.File("points.bin")});
   ASSERT_EQ(pixels.Status, 0) << pixels.Err;
   ASSERT_EQ(points.Status, 0) << points.Err;
   EXPECT_EQ(InfoValue(pixels.Out, "size"), "16 pixels");
@@ -365,7 +350,7 @@ TEST(PixelSize, GivesAnEmOfThatManyPixels) {
 
   // 13 pixels are no whole number of points: the C source gives the pixels alone.
   const std::string source = dir.File("f.c");
-  const Result odd = Dump({"-f", "DejaVu Sans", "--pixels", "13", "--info", "--format", "c", "-o", source});
+  const DumpResult odd = DumpInProcess({"-f", "DejaVu Sans", "--pixels", "13", "--info", "--format", "c", "-o", source});
   ASSERT_EQ(odd.Status, 0) << odd.Err;
   EXPECT_EQ(InfoValue(odd.Out, "pixel size"), "13");
   EXPECT_NE(ReadWholeFile(source).find("\n * Size:   13 px em\n"), std::string::npos);
@@ -373,13 +358,13 @@ TEST(PixelSize, GivesAnEmOfThatManyPixels) {
 
 // A bitmap face has only its strikes: an em in pixels must be one of them.
 TEST(PixelSize, TakesABitmapFacesStrikeOfThatSizeOrRefusesListingTheStrikes) {
-  const Result strike = Dump({"-f", "Terminus", "--pixels", "16", "--info"});
+  const DumpResult strike = DumpInProcess({"-f", "Terminus", "--pixels", "16", "--info"});
   ASSERT_EQ(strike.Status, 0) << strike.Err;
   EXPECT_EQ(InfoValue(strike.Out, "pixel size"), "16");
   EXPECT_EQ(InfoValue(strike.Out, "cell"), "16x16");
 
   TempDir dir;
-  const Result none = Dump({"-f", "Terminus", "--pixels", "13", "-o", dir.File("f.bin")});
+  const DumpResult none = DumpInProcess({"-f", "Terminus", "--pixels", "13", "-o", dir.File("f.bin")});
   EXPECT_EQ(none.Status, 1);
   EXPECT_EQ(none.Err, "tarnby-dump: the bitmap face Terminus Medium has no strike of 13 pixels; its strikes are 12, "
                       "14, 16, 18, 20, 22, 24, 28, 32 pixels\n");
@@ -387,19 +372,19 @@ TEST(PixelSize, TakesABitmapFacesStrikeOfThatSizeOrRefusesListingTheStrikes) {
 
   // Asked in points, a bitmap face takes a strike near it, as before: 11
   // points are 15 pixels, which Terminus lacks.
-  const Result points = Dump({"-f", "Terminus", "-s", "11", "--info"});
+  const DumpResult points = DumpInProcess({"-f", "Terminus", "-s", "11", "--info"});
   ASSERT_EQ(points.Status, 0) << points.Err;
   EXPECT_EQ(InfoValue(points.Out, "pixel size"), "14");
 }
 
 // The face's notice closes --info, escaped as the other names of a face are.
 TEST(Info, EndsWithTheFacesCopyrightAndLicence) {
-  const Result terminus = Dump({"-f", "Terminus", "--info"});
+  const DumpResult terminus = DumpInProcess({"-f", "Terminus", "--info"});
   ASSERT_EQ(terminus.Status, 0) << terminus.Err;
   EXPECT_TRUE(terminus.Out.ends_with("\ncopyright:  Copyright (C) 2019 Dimitar Toshkov Zhekov\n"
                                      "licence:    none in the face\n"))
       << terminus.Out;
-  const Result liberation = Dump({"-f", "Liberation Sans", "--info"});
+  const DumpResult liberation = DumpInProcess({"-f", "Liberation Sans", "--info"});
   ASSERT_EQ(liberation.Status, 0) << liberation.Err;
   EXPECT_EQ(InfoValue(liberation.Out, "copyright"),
             "'Digitized data copyright (c) 2010 Google Corporation. '$'\\n''Copyright (c) 2012 Red Hat, Inc.'");
@@ -412,7 +397,7 @@ TEST(PcGraphics, DrawsTheControlCodesAsThePcsPictures) {
     std::vector<std::string> args = font;
     args.emplace_back(code);
     if (pictures) args.emplace_back("--pc-graphics");
-    const Result run = Dump(args);
+    const DumpResult run = DumpInProcess(args);
     EXPECT_EQ(run.Status, 0) << run.Err;
     return run.Out;
   };

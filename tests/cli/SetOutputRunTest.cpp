@@ -4,7 +4,7 @@
 // format of whole cells refuses it naming that limit, every format's file of
 // a set reads back through our strict readers, and a set that a format's
 // fields cannot hold is refused before anything is written.
-#include "Dump.h"
+#include "InProcessDump.h"
 
 #include "CArrayReader.h"
 #include "CharacterSet.h"
@@ -16,34 +16,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-struct Result {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-Result Dump(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{out, err, false};
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  const int status = TarnbyDumpMain(views, console);
-  return {status, out.str(), err.str()};
-}
-
 TEST(SetOutputRun, AFormatThatCropsTakesEveryCharacterPastTheSurfaceAndOneOfCellsNamesTheLimit) {
   const TempDir dir;
   const std::vector<std::string> chosen{"-f", "DejaVu Sans", "-s", "24", "--chars", "all"};
   std::vector<std::string> bdf = chosen;
   bdf.insert(bdf.end(), {"--format", "bdf", "-o", dir.File("all.bdf")});
-  const Result cropped = Dump(bdf);
+  const DumpResult cropped = DumpInProcess(bdf);
   ASSERT_EQ(cropped.Status, 0) << cropped.Err;
   ReadFont read;
   std::string error;
@@ -53,7 +37,7 @@ TEST(SetOutputRun, AFormatThatCropsTakesEveryCharacterPastTheSurfaceAndOneOfCell
 
   std::vector<std::string> c = chosen;
   c.insert(c.end(), {"--format", "c", "-o", dir.File("all.c")});
-  const Result cells = Dump(c);
+  const DumpResult cells = DumpInProcess(c);
   EXPECT_EQ(cells.Status, 1);
   EXPECT_NE(cells.Err.find("than 72 pixels"), std::string::npos) << cells.Err;
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"all.bdf"});
@@ -69,7 +53,7 @@ TEST(SetOutputRun, ACroppedCaptureWritesTheSameFileAsWholeCells) {
     std::vector<std::string> alone = chosen, shown = chosen;
     alone.insert(alone.end(), {"-o", dir.File("alone")});
     shown.insert(shown.end(), {"-o", dir.File("shown"), "--show"});
-    const Result a = Dump(alone), b = Dump(shown);
+    const DumpResult a = DumpInProcess(alone), b = DumpInProcess(shown);
     ASSERT_EQ(a.Status, 0) << format << a.Err;
     ASSERT_EQ(b.Status, 0) << format << b.Err;
     EXPECT_FALSE(b.Out.empty());
@@ -84,7 +68,7 @@ TEST(SetOutputRun, EveryFormatsFileOfASetReadsBackStrictly) {
     std::vector<std::string> args{"-f", "Terminus", "-s", "12", "--cell", "tight", "--chars", set,
                                   "--format", format, "-o", dir.File(format)};
     args.insert(args.end(), more.begin(), more.end());
-    const Result result = Dump(args);
+    const DumpResult result = DumpInProcess(args);
     EXPECT_EQ(result.Status, 0) << format << ": " << result.Err;
     return ReadWholeFile(dir.File(format));
   };
@@ -136,7 +120,7 @@ TEST_P(SetRefusal, NamesTheLimitAndWritesNothing) {
   const TempDir dir;
   std::vector<std::string> args = GetParam().Args;
   args.insert(args.end(), {"-o", dir.File("font"), "--preview", dir.File("sheet.png")});
-  const Result run = Dump(args);
+  const DumpResult run = DumpInProcess(args);
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, std::string("tarnby-dump: ") + GetParam().Message + "\n");
   EXPECT_EQ(run.Out, "");

@@ -3,7 +3,7 @@
 // unless told otherwise, a set past the surface kept cropped, a character
 // past TFT_eSPI's 16 bits refused before anything is written, and the binary
 // file never written to a terminal.
-#include "Dump.h"
+#include "InProcessDump.h"
 
 #include "FileBytes.h"
 #include "TempDir.h"
@@ -11,27 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-struct Result {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-Result Dump(const std::vector<std::string>& args, bool terminal = false) {
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{out, err, terminal};
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  const int status = TarnbyDumpMain(views, console);
-  return {status, out.str(), err.str()};
-}
 
 VlwFont ReadFile(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
@@ -44,10 +28,10 @@ VlwFont ReadFile(const std::string& path) {
 
 TEST(SmoothFontRun, IsDrawnInEightBitsOfGreyUnlessAskedAndThenTheSame) {
   const TempDir dir;
-  const Result plain = Dump({"-f", "DejaVu Sans", "-s", "12", "--format", "vlw", "-o", dir.File("plain.vlw"), "--info"});
+  const DumpResult plain = DumpInProcess({"-f", "DejaVu Sans", "-s", "12", "--format", "vlw", "-o", dir.File("plain.vlw"), "--info"});
   ASSERT_EQ(plain.Status, 0) << plain.Err;
   EXPECT_NE(plain.Out.find("depth:      8 bits a pixel\n"), std::string::npos) << plain.Out;
-  const Result asked = Dump({"-f", "DejaVu Sans", "-s", "12", "--format", "vlw", "--bpp", "8", "-o", dir.File("asked.vlw")});
+  const DumpResult asked = DumpInProcess({"-f", "DejaVu Sans", "-s", "12", "--format", "vlw", "--bpp", "8", "-o", dir.File("asked.vlw")});
   ASSERT_EQ(asked.Status, 0) << asked.Err;
   EXPECT_EQ(ReadWholeFile(dir.File("plain.vlw")), ReadWholeFile(dir.File("asked.vlw")));
 
@@ -66,16 +50,16 @@ TEST(SmoothFontRun, IsDrawnInEightBitsOfGreyUnlessAskedAndThenTheSame) {
 
 TEST(SmoothFontRun, TakesASetPastTheSurfaceCroppedAndRefusesOnePastSixteenBits) {
   const TempDir dir;
-  const Result bmp = Dump({"-f", "DejaVu Sans", "-s", "24", "--chars", "U+0020-U+FFFF", "--format", "vlw", "-o",
+  const DumpResult bmp = DumpInProcess({"-f", "DejaVu Sans", "-s", "24", "--chars", "U+0020-U+FFFF", "--format", "vlw", "-o",
                            dir.File("bmp.vlw")});
   ASSERT_EQ(bmp.Status, 0) << bmp.Err;
   const VlwFont font = ReadFile(dir.File("bmp.vlw"));
   EXPECT_GT(font.Records.size(), 5000u);
-  const Result cells = Dump({"-f", "DejaVu Sans", "-s", "24", "--chars", "U+0020-U+FFFF", "-o", dir.File("bmp.bin")});
+  const DumpResult cells = DumpInProcess({"-f", "DejaVu Sans", "-s", "24", "--chars", "U+0020-U+FFFF", "-o", dir.File("bmp.bin")});
   EXPECT_EQ(cells.Status, 1);
   EXPECT_NE(cells.Err.find("than 72 pixels"), std::string::npos) << "whole cells of the set pass the surface: " << cells.Err;
 
-  const Result all = Dump({"-f", "DejaVu Sans", "-s", "12", "--chars", "all", "--format", "vlw", "-o",
+  const DumpResult all = DumpInProcess({"-f", "DejaVu Sans", "-s", "12", "--chars", "all", "--format", "vlw", "-o",
                            dir.File("all.vlw")});
   EXPECT_EQ(all.Status, 1);
   EXPECT_NE(all.Err.find("is past U+FFFF, the last character that TFT_eSPI's 16-bit code points hold"),
@@ -85,7 +69,7 @@ TEST(SmoothFontRun, TakesASetPastTheSurfaceCroppedAndRefusesOnePastSixteenBits) 
 }
 
 TEST(SmoothFontRun, IsNotWrittenToATerminal) {
-  const Result run = Dump({"-f", "DejaVu Sans", "--format", "vlw"}, true);
+  const DumpResult run = DumpInProcess({"-f", "DejaVu Sans", "--format", "vlw"}, true);
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "tarnby-dump: refusing to write binary font data to a terminal; use -o FILE or redirect\n");
