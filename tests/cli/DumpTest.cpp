@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Dump.h"
+#include "InProcessDump.h"
 #include "FileModes.h"
 #include "FontFile.h"
 #include "Glyphs.h"
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,21 +32,6 @@
 
 namespace {
 
-struct Result {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-Result RunInProcess(const std::vector<std::string>& args, bool terminal = false) {
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{out, err, terminal};
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  const int status = TarnbyDumpMain(views, console);
-  return {status, out.str(), err.str()};
-}
-
 struct MemoryCase {
   const char* Name;
   int FailAt;  // the scratch buffer is the first block, code c's the (c+2)-th
@@ -60,10 +44,10 @@ class OutOfMemory : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(OutOfMemory, FailsWithStatusOneAndWritesNothing) {
   TempDir dir;
-  Result result;
+  DumpResult result;
   {
     const AllocationSeam seam(GetParam().FailAt);
-    result = RunInProcess({"-o", dir.File("f.bin"), "--preview", dir.File("p.png")});
+    result = DumpInProcess({"-o", dir.File("f.bin"), "--preview", dir.File("p.png")});
   }
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, std::string("tarnby-dump: ") + GetParam().Message + "\n");
@@ -103,10 +87,10 @@ TEST_P(FailedWrite, KeepsTheOldFile) {
   std::ofstream(target) << "old content";
   std::vector<std::string> args = GetParam().Options;
   args.push_back(target);
-  Result result;
+  DumpResult result;
   {
     FullDisk disk;
-    result = RunInProcess(args);
+    result = DumpInProcess(args);
   }
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + target + "': No space left on device\n");
@@ -124,10 +108,10 @@ TEST(FailedRename, FailsTheRunWithTheReasonAndKeepsTheOtherFile) {
   TempDir dir;
   std::ofstream(dir.File("font.bin")) << "old font";
   std::ofstream(dir.File("sheet.png")) << "old sheet";
-  Result result;
+  DumpResult result;
   {
     const FolderAtCommit folder(dir.File("sheet.png"));
-    result = RunInProcess({"-o", dir.File("font.bin"), "--preview", dir.File("sheet.png")});
+    result = DumpInProcess({"-o", dir.File("font.bin"), "--preview", dir.File("sheet.png")});
   }
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + dir.File("sheet.png") + "': Is a directory\n");
@@ -141,10 +125,10 @@ TEST(PlantedLink, IsRefusedWithItsNameAndNothingIsWritten) {
   std::ofstream(dir.File("font.bin")) << "old font";
   const PlantedLink link(dir.File("font.bin"));
   if (!link.Planted()) GTEST_SKIP() << link.Why();
-  Result result;
+  DumpResult result;
   {
     const FollowingLinksAs stranger(link.Stranger());
-    result = RunInProcess({"--preview", dir.File("sheet.png"), "-o", link.Path()});
+    result = DumpInProcess({"--preview", dir.File("sheet.png"), "-o", link.Path()});
   }
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "tarnby-dump: cannot open '" + link.Path() + "' for writing: '" + link.Path() +
@@ -155,18 +139,18 @@ TEST(PlantedLink, IsRefusedWithItsNameAndNothingIsWritten) {
 }
 
 TEST(Terminal, BinaryFontFileIsRefusedButCSourceIsWritten) {
-  const Result binary = RunInProcess({}, true);
+  const DumpResult binary = DumpInProcess({}, true);
   EXPECT_EQ(binary.Status, 2);
   EXPECT_EQ(binary.Out, "");
   EXPECT_EQ(binary.Err, "tarnby-dump: refusing to write binary font data to a terminal; use -o FILE or redirect\n");
 
-  const Result source = RunInProcess({"--format", "c", "-o", "-"}, true);
+  const DumpResult source = DumpInProcess({"--format", "c", "-o", "-"}, true);
   EXPECT_EQ(source.Status, 0) << source.Err;
   EXPECT_NE(source.Out.find("const unsigned char "), std::string::npos);
 }
 
 TEST(Terminal, ShowAndInfoStillPrint) {
-  const Result shown = RunInProcess({"--show", "--codes", "65", "--info"}, true);
+  const DumpResult shown = DumpInProcess({"--show", "--codes", "65", "--info"}, true);
   EXPECT_EQ(shown.Status, 0) << shown.Err;
   EXPECT_NE(shown.Out.find("cell:       16x16\n"), std::string::npos);
   EXPECT_NE(shown.Out.find("0x41 'A'\n"), std::string::npos);
@@ -180,7 +164,7 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 // The start-up font's file, as the run writes it.
-std::string StartupFontFile() { return RunInProcess({}).Out; }
+std::string StartupFontFile() { return DumpInProcess({}).Out; }
 
 TEST(UnreadableFontFile, IsRefusedWithTheSystemsReason) {
   TempDir dir;
@@ -189,7 +173,7 @@ TEST(UnreadableFontFile, IsRefusedWithTheSystemsReason) {
   ASSERT_EQ(chmod(face.c_str(), 0), 0);
   FileModesBind modes;
   if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
-  const Result result = RunInProcess({"-f", face, "-o", dir.File("f.bin")});
+  const DumpResult result = DumpInProcess({"-f", face, "-o", dir.File("f.bin")});
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "tarnby-dump: cannot open font file '" + face + "': Permission denied\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"face.ttf"});
@@ -216,11 +200,11 @@ TEST_P(NoRoomBesideTheTarget, KeepsTheOldFileWhole) {
   }
   ASSERT_EQ(chmod(folder.c_str(), GetParam()), 0);
   ASSERT_TRUE(fs.Fill());
-  Result result;
+  DumpResult result;
   {
     FileModesBind modes(true);
     if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
-    result = RunInProcess({"-o", target});
+    result = DumpInProcess({"-o", target});
   }
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "tarnby-dump: cannot write '" + target + "': No space left on device\n");
@@ -250,11 +234,11 @@ TEST(StickyFolder, FileTheUserMayWriteIsWrittenInPlace) {
   struct stat before {};
   ASSERT_EQ(stat(target.c_str(), &before), 0);
   const std::string expected = StartupFontFile();
-  Result result;
+  DumpResult result;
   {
     FileModesBind modes(true);
     if (!modes.Holds()) GTEST_SKIP() << "file modes cannot be made to bind for this process";
-    result = RunInProcess({"-o", target});
+    result = DumpInProcess({"-o", target});
   }
   EXPECT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(ReadWholeFile(target), expected) << "the new content alone, the old tail cut off";
@@ -281,7 +265,7 @@ TEST_P(ListedFamily, IsEscapedAsTheShellWritesIt) {
   PrivateFontFolder folder;
   ASSERT_TRUE(folder.Add("renamed.ttf", RenamedLiberationMono(GetParam().Family)));
   ASSERT_TRUE(folder.Install());
-  const Result result = RunInProcess({"--list-fonts"});
+  const DumpResult result = DumpInProcess({"--list-fonts"});
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_NE(result.Out.find(std::string("\n") + GetParam().Listed + "\n"), std::string::npos) << result.Out;
   EXPECT_EQ(result.Out.find(GetParam().Family), std::string::npos) << "the raw name is never printed";
