@@ -61,41 +61,70 @@ void SplitRuns(const std::vector<RunPair>& pairs, int backgroundBits, int inkBit
   }
 }
 
-// The bits of a glyph's runs as SplitRuns gives them: each new pair is a 0
+// The bits of a glyph's runs as SplitRuns gives them, for every pair of
+// widths at once ([background bits - 1][ink bits - 1]): each new pair is a 0
 // bit and its two fields (the first has no 0 bit before it), each repeat a 1
-// bit, and a 0 bit ends. Counted a whole pair at a time, each split into its
-// long background, the ink runs after it and the rest, without writing them
-// out. Counting stops past `limit`, which a record of 255 bytes cannot hold.
-std::size_t RunBits(const std::vector<RunPair>& pairs, int backgroundBits, int inkBits, std::size_t limit) {
-  const int maxBackground = (1 << backgroundBits) - 1, maxInk = (1 << inkBits) - 1;
-  const auto full = static_cast<std::size_t>(1 + backgroundBits + inkBits);
-  std::size_t bits = 0;
-  bool first = true;
-  RunPair last;
-  // `count` pairs alike, one after the other.
-  const auto add = [&](RunPair pair, int count) {
-    if (count <= 0) return;
-    bits += (!first && pair == last ? 0 : full - (first ? 1 : 0)) + static_cast<std::size_t>(count) -
-            (!first && pair == last ? 0 : 1);
-    first = false;
-    last = pair;
-  };
-  for (const RunPair& pair : pairs) {
-    const int longBackground = pair.Background > maxBackground ? (pair.Background - 1) / maxBackground : 0;
-    const int background = pair.Background - longBackground * maxBackground;
-    const int longInk = pair.Ink > maxInk ? (pair.Ink - 1) / maxInk : 0;
-    const int ink = pair.Ink - longInk * maxInk;
-    add({maxBackground, 0}, longBackground);
-    if (longInk > 0) {
-      add({background, maxInk}, 1);
-      add({0, maxInk}, longInk - 1);
-      add({0, ink}, 1);
-    } else if (background != 0 || ink != 0) {
-      add({background, ink}, 1);
+// bit, and a 0 bit ends, so with E pairs written of which R repeat the one
+// before, the runs take (backgroundBits + inkBits) * (E - R) + E bits. E, and
+// the repeats within one run pair, part into a sum over background widths and
+// one over ink widths; a repeat across two run pairs needs both. RunsOf gives
+// ink to every pair but the last and background to every pair but the first.
+using RunBitsTable = std::array<std::array<std::uint32_t, 8>, 8>;
+
+RunBitsTable AllRunBits(const std::vector<RunPair>& pairs) {
+  std::array<long, 9> writtenB{}, repeatsB{}, writtenI{}, repeatsI{};
+  // Repeats across two run pairs: from an ink width on ([b][i], summed over
+  // i below), or at one ink width only.
+  std::array<std::array<long, 10>, 9> acrossFrom{}, acrossAt{};
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const int background = pairs[k].Background, ink = pairs[k].Ink;
+    // A background longer than the field: (max, 0) pairs, then the rest.
+    for (int b = 1; b < std::min(9, UnsignedBits(background)); ++b) {
+      const int max = (1 << b) - 1, longRuns = (background - 1) / max, rest = background - longRuns * max;
+      writtenB[b] += longRuns;
+      repeatsB[b] += longRuns - 1 + (ink == 0 && rest == max ? 1 : 0);
     }
-    if (bits > limit) break;
+    // An ink run longer than the field: (background, max), (0, max)..., (0, rest).
+    for (int i = 1; i < std::min(9, UnsignedBits(ink)); ++i) {
+      const int max = (1 << i) - 1, longRuns = (ink - 1) / max, rest = ink - longRuns * max;
+      writtenI[i] += longRuns;
+      if (longRuns == 1)
+        repeatsI[i] += background == 0 && rest == max ? 1 : 0;
+      else
+        repeatsI[i] += (background == 0 ? 1 : 0) + longRuns - 2 + (rest == max ? 1 : 0);
+    }
+    if (k == 0) continue;
+    // This pair's first written pair repeats the last one before only when
+    // neither of its runs is split and the pair before ends in its own
+    // (rest of background, ink): the same ink, or, when this ink is split,
+    // an ink of the field's largest.
+    const int before = pairs[k - 1].Background, inkBefore = pairs[k - 1].Ink;
+    int inkFrom = 0, inkAt = 0;
+    if (inkBefore == ink)
+      inkFrom = UnsignedBits(ink);
+    else if (ink > inkBefore && (inkBefore & (inkBefore + 1)) == 0)
+      inkAt = UnsignedBits(inkBefore);
+    if ((inkFrom == 0 || inkFrom > 8) && (inkAt == 0 || inkAt > 8)) continue;
+    for (int b = std::max(1, UnsignedBits(background)); b <= 8; ++b) {
+      const int max = (1 << b) - 1;
+      const int restBefore = before <= max ? before : before - (before - 1) / max * max;
+      if (restBefore != background) continue;
+      if (inkFrom != 0 && inkFrom <= 8) ++acrossFrom[b][inkFrom];
+      if (inkAt != 0 && inkAt <= 8) ++acrossAt[b][inkAt];
+    }
   }
-  return bits + 1;
+  RunBitsTable table{};
+  const auto count = static_cast<long>(pairs.size());
+  for (int b = 1; b <= 8; ++b) {
+    long across = 0;
+    for (int i = 1; i <= 8; ++i) {
+      across += acrossFrom[b][i];
+      const long written = count + writtenB[b] + writtenI[i];
+      const long repeats = repeatsB[b] + repeatsI[i] + across + acrossAt[b][i];
+      table[b - 1][i - 1] = static_cast<std::uint32_t>(written == 0 ? 1 : (b + i) * (written - repeats) + written);
+    }
+  }
+  return table;
 }
 
 class BitStream {
@@ -123,17 +152,15 @@ struct U8g2Glyph {
   OriginBox Box;
   int Advance = 0;
   std::vector<RunPair> Runs;
+  RunBitsTable RunBits{};
 };
 
 std::size_t HeaderBytes(char32_t cp) { return cp < 0x100 ? 2 : 3; }
 
-// The bytes of a glyph's record, counted only to a little past 255 bytes
-// unless it is to be told exactly.
-std::size_t RecordBytes(const U8g2Glyph& g, const FieldBits& fields, int backgroundBits, int inkBits,
-                        bool exactly = false) {
+std::size_t RecordBytes(const U8g2Glyph& g, const FieldBits& fields, int backgroundBits, int inkBits) {
   std::size_t bits = static_cast<std::size_t>(fields.Width + fields.Height + fields.Left + fields.Bottom + fields.Advance);
   // u8g2 reads no runs of a glyph without width.
-  if (g.Box.Width > 0) bits += RunBits(g.Runs, backgroundBits, inkBits, exactly ? SIZE_MAX : U8g2MaxRecordBytes * 8);
+  if (g.Box.Width > 0) bits += g.RunBits[static_cast<std::size_t>(backgroundBits - 1)][static_cast<std::size_t>(inkBits - 1)];
   return HeaderBytes(g.CodePoint) + (bits + 7) / 8;
 }
 
@@ -219,6 +246,7 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
     if (!outcome.Ok()) return outcome;
     CopyInk(image, c.Glyph, pixels);
     g.Runs = RunsOf(pixels);
+    g.RunBits = AllRunBits(g.Runs);
     fields.Width = std::max(fields.Width, UnsignedBits(g.Box.Width));
     fields.Height = std::max(fields.Height, UnsignedBits(g.Box.Height));
     fields.Left = std::max(fields.Left, SignedBits(g.Box.Left));
@@ -263,7 +291,7 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
       std::size_t smallest = SIZE_MAX;
       for (int backgroundBits = 1; backgroundBits <= 8; ++backgroundBits)
         for (int inkBits = 1; inkBits <= 8; ++inkBits)
-          smallest = std::min(smallest, RecordBytes(g, fields, backgroundBits, inkBits, true));
+          smallest = std::min(smallest, RecordBytes(g, fields, backgroundBits, inkBits));
       return smallest;
     };
     std::size_t at = 0, bytes = 0;
@@ -275,7 +303,7 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
         for (int inkBits = 1; inkBits <= 8; ++inkBits) {
           std::size_t largest = 0, largestAt = 0;
           for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const std::size_t record = RecordBytes(glyphs[i], fields, backgroundBits, inkBits, true);
+            const std::size_t record = RecordBytes(glyphs[i], fields, backgroundBits, inkBits);
             if (record > largest) largest = record, largestAt = i;
           }
           if (largest < closest) closest = largest, bytes = largest, at = largestAt;
