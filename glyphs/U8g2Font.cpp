@@ -30,12 +30,11 @@ struct RunPair {
 
 std::vector<RunPair> RunsOf(const std::vector<std::uint8_t>& pixels) {
   std::vector<RunPair> pairs;
-  std::size_t i = 0;
-  while (i < pixels.size()) {
-    RunPair pair;
-    for (; i < pixels.size() && pixels[i] == 0; ++i) ++pair.Background;
-    for (; i < pixels.size() && pixels[i] != 0; ++i) ++pair.Ink;
-    pairs.push_back(pair);
+  for (auto at = pixels.begin(); at != pixels.end();) {
+    const auto ink = std::find_if(at, pixels.end(), [](std::uint8_t pixel) { return pixel != 0; });
+    const auto background = std::find(ink, pixels.end(), std::uint8_t{0});
+    pairs.push_back({static_cast<int>(ink - at), static_cast<int>(background - ink)});
+    at = background;
   }
   return pairs;
 }
@@ -130,17 +129,22 @@ RunBitsTable AllRunBits(const std::vector<RunPair>& pairs) {
 class BitStream {
 public:
   explicit BitStream(std::vector<std::uint8_t>& out) : out_(out) {}
-  // `bits` bits of value, its least significant first.
+  // `bits` bits of value, its least significant first, gathered into whole
+  // bytes; Flush writes the last byte begun.
   void Put(unsigned value, int bits) {
-    for (int i = 0; i < bits; ++i, ++bit_) {
-      if (bit_ % 8 == 0) out_.push_back(0);
-      out_.back() |= static_cast<std::uint8_t>(((value >> i) & 1u) << (bit_ % 8));
-    }
+    pending_ |= static_cast<std::uint64_t>(value & ((1u << bits) - 1)) << filled_;
+    for (filled_ += bits; filled_ >= 8; filled_ -= 8, pending_ >>= 8) out_.push_back(static_cast<std::uint8_t>(pending_));
+  }
+  void Flush() {
+    if (filled_ > 0) out_.push_back(static_cast<std::uint8_t>(pending_));
+    pending_ = 0;
+    filled_ = 0;
   }
 
 private:
   std::vector<std::uint8_t>& out_;
-  std::size_t bit_ = 0;
+  std::uint64_t pending_ = 0;
+  int filled_ = 0;
 };
 
 struct FieldBits {
@@ -170,8 +174,7 @@ void AppendRecord(std::vector<std::uint8_t>& font, const U8g2Glyph& g, const Fie
   if (g.CodePoint >= 0x100) font.push_back(static_cast<std::uint8_t>(g.CodePoint >> 8));
   font.push_back(static_cast<std::uint8_t>(g.CodePoint & 0xFF));
   font.push_back(0);  // the size, once known
-  std::vector<std::uint8_t> bits;
-  BitStream stream(bits);
+  BitStream stream(font);
   stream.Put(static_cast<unsigned>(g.Box.Width), fields.Width);
   stream.Put(static_cast<unsigned>(g.Box.Height), fields.Height);
   stream.Put(static_cast<unsigned>(g.Box.Left + (1 << (fields.Left - 1))), fields.Left);
@@ -194,7 +197,7 @@ void AppendRecord(std::vector<std::uint8_t>& font, const U8g2Glyph& g, const Fie
     });
     stream.Put(0, 1);
   }
-  font.insert(font.end(), bits.begin(), bits.end());
+  stream.Flush();
   font[start + HeaderBytes(g.CodePoint) - 1] = static_cast<std::uint8_t>(font.size() - start);
 }
 
