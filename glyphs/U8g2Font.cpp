@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -13,11 +14,7 @@ namespace {
 
 // The bits an unsigned field needs for `value`, and a signed one (held as
 // value + 2^(bits - 1)), at least one.
-int UnsignedBits(int value) {
-  int bits = 0;
-  while (value >> bits != 0) ++bits;
-  return bits;
-}
+int UnsignedBits(int value) { return static_cast<int>(std::bit_width(static_cast<unsigned>(value))); }
 int SignedBits(int value) { return 1 + UnsignedBits(value < 0 ? -value - 1 : value); }
 
 // A glyph's pixels as runs: how many background pixels, then how many ink,
@@ -71,10 +68,10 @@ void SplitRuns(const std::vector<RunPair>& pairs, int backgroundBits, int inkBit
 using RunBitsTable = std::array<std::array<std::uint32_t, 8>, 8>;
 
 RunBitsTable AllRunBits(const std::vector<RunPair>& pairs) {
-  std::array<long, 9> writtenB{}, repeatsB{}, writtenI{}, repeatsI{};
+  std::array<int, 9> writtenB{}, repeatsB{}, writtenI{}, repeatsI{};
   // Repeats across two run pairs: from an ink width on ([b][i], summed over
   // i below), or at one ink width only.
-  std::array<std::array<long, 10>, 9> acrossFrom{}, acrossAt{};
+  std::array<std::array<int, 10>, 9> acrossFrom{}, acrossAt{};
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const int background = pairs[k].Background, ink = pairs[k].Ink;
     // A background longer than the field: (max, 0) pairs, then the rest.
@@ -113,13 +110,13 @@ RunBitsTable AllRunBits(const std::vector<RunPair>& pairs) {
     }
   }
   RunBitsTable table{};
-  const auto count = static_cast<long>(pairs.size());
+  const auto count = static_cast<int>(pairs.size());
   for (int b = 1; b <= 8; ++b) {
-    long across = 0;
+    int across = 0;
     for (int i = 1; i <= 8; ++i) {
       across += acrossFrom[b][i];
-      const long written = count + writtenB[b] + writtenI[i];
-      const long repeats = repeatsB[b] + repeatsI[i] + across + acrossAt[b][i];
+      const int written = count + writtenB[b] + writtenI[i];
+      const int repeats = repeatsB[b] + repeatsI[i] + across + acrossAt[b][i];
       table[b - 1][i - 1] = static_cast<std::uint32_t>(written == 0 ? 1 : (b + i) * (written - repeats) + written);
     }
   }
