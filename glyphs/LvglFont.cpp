@@ -401,7 +401,9 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   text += "  .fallback = NULL,\n";
   text += "#if LVGL_VERSION_MAJOR >= 9 || LV_USE_USER_DATA\n  .user_data = NULL,\n#endif\n";
   text += "};\n";
-  outcome.Bytes.assign(text.begin(), text.end());
+  // Copied as bytes, at memory speed, rather than converted a char at a time.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  outcome.Bytes.assign(bytes, bytes + text.size());
 
   outcome.Info = {{"glyphs", std::to_string(characters.size()) + ", " + CodePointText(characters.front().CodePoint) +
                                  ".." + CodePointText(characters.back().CodePoint) + " in " +
