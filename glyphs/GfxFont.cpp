@@ -122,7 +122,7 @@ std::string LayOut(const FontImage& image, const std::vector<ContainerGlyph>& gl
 }
 
 // The comment that tells what the font is and how its fields are read.
-void AppendComment(std::string& text, const FontImage& image, const FaceDescription& face, GfxRange range,
+void AppendComment(TextBytes& text, const FontImage& image, const FaceDescription& face, GfxRange range,
                    const GfxLayout& layout) {
   text += "/* An Adafruit-GFX font written by Tarnby.\n";
   text += " *\n";
@@ -145,7 +145,7 @@ void AppendComment(std::string& text, const FontImage& image, const FaceDescript
 }
 
 // The header's guard, its includes and the library's two types.
-void AppendDeclarations(std::string& text, const std::string& name) {
+void AppendDeclarations(TextBytes& text, const std::string& name) {
   const std::string guard = DeclaredName(GfxGuardForm, name);
   text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   text += "#include <stdint.h>\n\n";
@@ -164,7 +164,7 @@ void AppendDeclarations(std::string& text, const std::string& name) {
 }
 
 // The bitmap array: each entry's ink box, its rows run together into bits.
-void AppendBitmaps(std::string& text, const FontImage& image, const GfxLayout& layout, const std::string& name) {
+void AppendBitmaps(TextBytes& text, const FontImage& image, const GfxLayout& layout, const std::string& name) {
   text += "const uint8_t " + DeclaredName(GfxBitmapsForm, name) + "[] PROGMEM = {\n";
   std::size_t written = 0;
   std::vector<std::uint8_t> box, packed;
@@ -186,7 +186,7 @@ void AppendBitmaps(std::string& text, const FontImage& image, const GfxLayout& l
 }
 
 // The glyph table, each entry with the code or character it is for.
-void AppendGlyphTable(std::string& text, const FontImage& image, const FaceDescription& face, GfxRange range,
+void AppendGlyphTable(TextBytes& text, const FontImage& image, const FaceDescription& face, GfxRange range,
                       const GfxLayout& layout, const std::string& name) {
   text += "const GFXglyph " + DeclaredName(GfxGlyphsForm, name) + "[] PROGMEM = {\n";
   for (std::size_t i = 0; i < layout.Table.size(); ++i) {
@@ -212,7 +212,7 @@ void AppendGlyphTable(std::string& text, const FontImage& image, const FaceDescr
 }
 
 // The font record of the arrays, the span and the line advance; the guard's end.
-void AppendFontRecord(std::string& text, const FontImage& image, GfxRange range, const std::string& name) {
+void AppendFontRecord(TextBytes& text, const FontImage& image, GfxRange range, const std::string& name) {
   const auto recordValue = [&](int value) {
     std::string hex = "0x";
     AppendHex(hex, static_cast<unsigned>(value), image.CodePoints.empty() ? 2 : 4);
@@ -250,14 +250,13 @@ ContainerOutcome EncodeGfx(const FontImage& image, const FaceDescription& face, 
   if (outcome.Error = RangeFault(image, range); !outcome.Ok()) return outcome;
   if (outcome.Error = LayOut(image, glyphs, range, layout); !outcome.Ok()) return outcome;
 
-  std::string text;
+  TextBytes text(outcome.Bytes);
   text.reserve(layout.BitmapBytes * 6 + layout.Table.size() * 64 + 4096);
   AppendComment(text, image, face, range, layout);
   AppendDeclarations(text, name);
   AppendBitmaps(text, image, layout, name);
   AppendGlyphTable(text, image, face, range, layout, name);
   AppendFontRecord(text, image, range, name);
-  outcome.Bytes.assign(text.begin(), text.end());
   outcome.Info = Info(image, face, range, layout);
   return outcome;
 }

@@ -158,7 +158,7 @@ struct Descriptor {
   OriginBox Box;
 };
 
-void AppendDescriptor(std::string& text, const Descriptor& d) {
+void AppendDescriptor(TextBytes& text, const Descriptor& d) {
   text += "  {.bitmap_index = ";
   AppendNumber(text, static_cast<long long>(d.BitmapIndex));
   text += ", .adv_w = ";
@@ -262,7 +262,7 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   const std::string& n = name;
   const int lineHeight = image.CellHeight;
   const int baseLine = image.CellHeight - image.Baseline;
-  std::string text;
+  TextBytes text(outcome.Bytes);
   text.reserve(offset * 6 + characters.size() * 140 + 4096);
   text += "/* An LVGL font written by Tarnby, for LVGL 8.3 and 9.\n";
   text += " *\n";
@@ -401,9 +401,6 @@ ContainerOutcome EncodeLvgl(const FontImage& image, const FaceDescription& face,
   text += "  .fallback = NULL,\n";
   text += "#if LVGL_VERSION_MAJOR >= 9 || LV_USE_USER_DATA\n  .user_data = NULL,\n#endif\n";
   text += "};\n";
-  // Copied as bytes, at memory speed, rather than converted a char at a time.
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  outcome.Bytes.assign(bytes, bytes + text.size());
 
   outcome.Info = {{"glyphs", std::to_string(characters.size()) + ", " + CodePointText(characters.front().CodePoint) +
                                  ".." + CodePointText(characters.back().CodePoint) + " in " +

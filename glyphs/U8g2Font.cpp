@@ -407,7 +407,7 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
 
   const std::string guard = DeclaredName(U8g2GuardForm, name);
   const std::size_t fromU100 = large;
-  std::string text;
+  TextBytes text(outcome.Bytes);
   text.reserve(font.size() * 6 + 4096);
   text += "/* A u8g2 font written by Tarnby.\n";
   text += " *\n";
@@ -437,9 +437,6 @@ ContainerOutcome EncodeU8g2(const FontImage& image, const FaceDescription& face,
   text += "const uint8_t " + name + "[" + std::to_string(font.size()) + "] TARNBY_U8G2_SECTION(\"" + name + "\") = {\n";
   AppendByteLines(text, font.data(), font.size());
   text += "};\n\n#undef TARNBY_U8G2_SECTION\n\n#endif\n";
-  // Copied as bytes, at memory speed, rather than converted a char at a time.
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  outcome.Bytes.assign(bytes, bytes + text.size());
 
   std::size_t largest = 0;
   for (const U8g2Glyph& g : glyphs) largest = std::max(largest, RecordBytes(g, fields, bestBackground, bestInk));

@@ -74,7 +74,7 @@ ContainerOutcome EncodeU8x8(const FontImage& image, const FaceDescription& face,
   const std::vector<std::uint8_t> data = EncodeLayout(tiles, FontLayout::Pages);
 
   const std::string guard = DeclaredName(U8x8GuardForm, name);
-  std::string text;
+  TextBytes text(outcome.Bytes);
   text.reserve(data.size() * 6 + static_cast<std::size_t>(count) * 24 + 2048);
   text += "/* A u8x8 font written by Tarnby.\n";
   text += " *\n";
@@ -116,9 +116,6 @@ ContainerOutcome EncodeU8x8(const FontImage& image, const FaceDescription& face,
     AppendByteLines(text, data.data() + static_cast<std::size_t>(i) * glyphBytes, glyphBytes);
   }
   text += "};\n\n#undef TARNBY_U8X8_SECTION\n\n#endif\n";
-  // Copied as bytes, at memory speed, rather than converted a char at a time.
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  outcome.Bytes.assign(bytes, bytes + text.size());
 
   outcome.Info = {{"glyphs", std::to_string(count) + ", codes " + CodeText(range.First) + ".." + CodeText(range.Last)},
                   {"tiles", std::to_string(across) + " x " + std::to_string(down) + " of 8 x 8 pixels a glyph"},
